@@ -1,0 +1,42 @@
+// Settings shared by the game and the configuration tool: the record and its file "local/kvx.conf".
+#pragma once
+
+#include <cstdint>
+
+struct KVXConf {
+    virtual ~KVXConf() = default;
+
+    bool fullScreen = false;
+    bool antiAlias = false;
+    bool stencilbuffer = false;
+    bool highPrecisionFPU = false;
+    int32_t rlvNum = 0;
+    float cameraFar = 0.0f;
+    int32_t bgmVol = 0;
+    int32_t seVol = 0;
+
+    int32_t upKb = 0, downKb = 0, leftKb = 0, rightKb = 0;
+    int32_t fwKb = 0, brkKb = 0, modeSelKb = 0, retireKb = 0;
+
+    int32_t upPad = 0, downPad = 0, leftPad = 0, rightPad = 0;
+    int32_t fwPad = 0, brkPad = 0, modeSelPad = 0, retirePad = 0;
+};
+
+// The one settings record of the running program.
+extern KVXConf kvxConf;
+
+// Path of the settings file, relative to the working directory.
+extern const char* const kConfigFilePath;
+
+// Fills kvxConf from the settings file. 0 on success, -1 on failure (then nothing changes).
+int read_config_file();
+
+// Writes kvxConf to the settings file. 0 on success, -1 when the file cannot be opened.
+int write_config_file();
+
+// The same two operations on any record and path; the functions above use them.
+int read_config_file(KVXConf& conf, const char* path);
+int write_config_file(const KVXConf& conf, const char* path);
+
+// Parses a settings text (the whole file contents). false when a marker is missing.
+bool parse_config_text(KVXConf& conf, const char* text, std::size_t length);

@@ -1,0 +1,10 @@
+// Log lines reach the file unless the screen consumes them; all other events go to the screen.
+#include "shell/EventRelay.h"
+
+#include "shell/GameLog.h"
+
+bool EventRelay::OnEvent(const irr::SEvent& event) {
+    const bool consumed = current && current->OnEvent(event);
+    if (event.EventType == irr::EET_LOG_TEXT_EVENT && !consumed) gamelog::writeLine(event.LogEvent.Text);
+    return consumed;
+}

@@ -1,0 +1,43 @@
+// Archive loader for .kvx files: chosen by extension or by the record signature.
+#include "shell/KvxArchiveLoader.h"
+
+#include "shell/KvxArchiveReader.h"
+
+using namespace irr;
+
+KvxArchiveLoader::KvxArchiveLoader(io::IFileSystem* fileSystem, ILogger* logger)
+    : fileSystem(fileSystem), logger(logger) {}
+
+bool KvxArchiveLoader::isALoadableFileFormat(const io::path& filename) const {
+    return core::hasFileExtension(filename, "kvx");
+}
+
+bool KvxArchiveLoader::isALoadableFileFormat(io::IReadFile* file) const {
+    unsigned char signature[4] = {};
+    if (!file || file->read(signature, 4) != 4) return false;
+    return signature[0] == 0x81 && signature[1] == 0xAA && signature[2] == 0xB5 && signature[3] == 0x30;
+}
+
+bool KvxArchiveLoader::isALoadableFileFormat(io::E_FILE_ARCHIVE_TYPE) const { return false; }
+
+io::IFileArchive* KvxArchiveLoader::createArchive(const io::path& filename, bool ignoreCase, bool ignorePaths) const {
+    io::IReadFile* file = fileSystem->createAndOpenFile(filename);
+    if (!file) return nullptr;
+    io::IFileArchive* archive = createArchive(file, ignoreCase, ignorePaths);
+    file->drop();
+    return archive;
+}
+
+io::IFileArchive* KvxArchiveLoader::createArchive(io::IReadFile* file, bool ignoreCase, bool ignorePaths) const {
+    if (!file) return nullptr;
+    file->seek(0);
+    return new KvxArchiveReader(file, ignoreCase, ignorePaths, fileSystem, logger);
+}
+
+bool KvxArchiveLoader::mount(IrrlichtDevice* device, const char* path) {
+    io::IFileSystem* fs = device->getFileSystem();
+    KvxArchiveLoader* loader = new KvxArchiveLoader(fs, device->getLogger());
+    fs->addArchiveLoader(loader);
+    loader->drop();
+    return fs->addFileArchive(path, true, true);
+}

@@ -1,0 +1,19 @@
+// Copies the shared context into the screen; the screen owns nothing of it but its own clock.
+#include "shell/SceneBase.h"
+
+#include "shell/FrameClock.h"
+
+SceneBase::SceneBase(const SceneContext& context)
+    : device(context.device),
+      videoDriver(context.videoDriver),
+      sceneManager(context.sceneManager),
+      guiEnvironment(context.guiEnvironment),
+      gpuServices(context.gpuServices),
+      soundBank(context.soundBank),
+      eventRelay(context.eventRelay),
+      clock(context.clock),
+      ownClock(nullptr) {
+    if (!clock && device) clock = ownClock = new DeviceClock(device);
+}
+
+SceneBase::~SceneBase() { delete ownClock; }

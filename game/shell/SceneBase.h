@@ -1,0 +1,39 @@
+// The engine context every screen receives from the scene driver. Screens borrow all of it.
+#pragma once
+
+#include <irrlicht.h>
+
+struct SoundBank;
+class EventRelay;
+class FrameClock;
+
+struct SceneContext {
+    irr::IrrlichtDevice* device = nullptr;
+    irr::video::IVideoDriver* videoDriver = nullptr;
+    irr::scene::ISceneManager* sceneManager = nullptr;
+    irr::gui::IGUIEnvironment* guiEnvironment = nullptr;
+    irr::video::IGPUProgrammingServices* gpuServices = nullptr;
+    SoundBank* soundBank = nullptr;
+    EventRelay* eventRelay = nullptr;  // null: screens become the device's receiver directly
+    FrameClock* clock = nullptr;       // null: the device's own timer
+};
+
+class SceneBase {
+public:
+    explicit SceneBase(const SceneContext& context);
+    virtual ~SceneBase();
+
+    irr::IrrlichtDevice* device;
+    irr::video::IVideoDriver* videoDriver;
+    irr::scene::ISceneManager* sceneManager;
+    irr::gui::IGUIEnvironment* guiEnvironment;
+    irr::video::IGPUProgrammingServices* gpuServices;
+    SoundBank* soundBank;
+
+protected:
+    EventRelay* eventRelay;
+    FrameClock* clock;
+
+private:
+    FrameClock* ownClock;  // made when the context brings none
+};

@@ -1,0 +1,180 @@
+// Start-up in its fixed order, the scene loop, and shutdown in its fixed order.
+#include "shell/SceneDriver.h"
+
+#include "KVXConf.h"
+#include "MessageBox.h"
+#include "ProcessStart.h"
+#include "frontend/SceneLogo.h"
+#include "frontend/SceneOpening.h"
+#include "shell/GameLog.h"
+#include "shell/KvxArchiveLoader.h"
+#include "shell/SoundBank.h"
+
+#include <SDL_mixer.h>
+
+#include <cstdlib>
+#include <ctime>
+
+using namespace irr;
+using platform::MessageIcon;
+using platform::showMessageBox;
+
+namespace {
+const char kErrorCaption[] = "Vantrel Error";
+const char kLogPath[] = "local/gamelog.txt";
+const char kArchivePath[] = "data2/resource.kvx";
+const char kConfigToolPath[] = "./VantrelConfig";
+}  // namespace
+
+SceneDriver::SceneDriver() = default;
+
+SceneDriver::~SceneDriver() = default;
+
+int SceneDriver::run() {
+    int exitCode = 0;
+    if (!startUp(exitCode)) return exitCode;
+    sceneLoop();
+    shutdown();
+    return 0;
+}
+
+bool SceneDriver::startUp(int& exitCode) {
+    exitCode = -1;
+    if (read_config_file() != 0) {
+        showMessageBox(kErrorCaption, "read_config_file error", MessageIcon::Error);
+        return false;
+    }
+    if (kvxConf.rlvNum >= 100) {
+        showMessageBox(kErrorCaption, "Version check error!", MessageIcon::Error);
+        return false;
+    }
+    if (SDL_Init(SDL_INIT_EVERYTHING) < 0) {
+        showMessageBox("Vantrel SDL_Init Error", SDL_GetError(), MessageIcon::Error);
+        return false;
+    }
+    std::atexit(SDL_Quit);
+    if (Mix_OpenAudio(44100, AUDIO_S16LSB, 2, 4096) != 0) {
+        showMessageBox("Vantrel Mix_OpenAudio Error", SDL_GetError(), MessageIcon::Warning);
+    }
+    if (!gamelog::open(kLogPath)) {
+        showMessageBox("Game Logfile Open Error", "Game Logfile Open Error", MessageIcon::Warning);
+    }
+
+    SIrrlichtCreationParameters params;
+    params.DriverType = video::EDT_OPENGL;
+    params.WindowSize = core::dimension2du(1024, 768);
+    params.Bits = 32;
+    params.Fullscreen = kvxConf.fullScreen;
+    params.Stencilbuffer = kvxConf.stencilbuffer;
+    params.Vsync = false;
+    params.AntiAlias = kvxConf.antiAlias ? 4 : 0;
+    params.HighPrecisionFPU = kvxConf.highPrecisionFPU;
+    params.EventReceiver = &relay;  // every engine log line, from the first, reaches the log file
+    device = createDeviceEx(params);
+    if (!device) {
+        showMessageBox(kErrorCaption, "createDeviceEx error.", MessageIcon::Error);
+        Mix_CloseAudio();
+        gamelog::close();
+        return false;
+    }
+
+    context.device = device;
+    context.videoDriver = device->getVideoDriver();
+    context.sceneManager = device->getSceneManager();
+    context.guiEnvironment = device->getGUIEnvironment();
+    context.gpuServices = context.videoDriver->getGPUProgrammingServices();
+    context.eventRelay = &relay;
+    context.videoDriver->setTextureCreationFlag(video::ETCF_ALWAYS_32_BIT, true);
+
+    if (!KvxArchiveLoader::mount(device, kArchivePath)) {
+        device->drop();
+        device = nullptr;
+        Mix_CloseAudio();
+        gamelog::close();
+        return false;
+    }
+
+    if (SDL_NumJoysticks() != 0) {
+        SDL_JoystickEventState(SDL_ENABLE);
+        pad = SDL_JoystickOpen(0);
+    }
+
+    soundBank = new SoundBank();
+    loadSoundBank(device, *soundBank);
+    context.soundBank = soundBank;
+    Mix_PlayMusic(soundBank->music[sound::kRaceMusic0], -1);
+    Mix_FadeOutMusic(50);
+    for (Mix_Chunk* effect : soundBank->effects) {
+        if (effect) Mix_VolumeChunk(effect, kvxConf.seVol);
+    }
+    Mix_VolumeMusic(kvxConf.bgmVol);
+
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    initProgressRecord(progress);
+
+    exitCode = 0;
+    logo = new SceneLogo(context);
+    if (!logo->run()) {
+        shutdown();
+        return false;
+    }
+    context.sceneManager->clear();
+    context.guiEnvironment->clear();
+    currentId = sceneid::kTitle;
+    return true;
+}
+
+void SceneDriver::sceneLoop() {
+    for (;;) {
+        nextId = currentId;
+        if (!runScene(currentId, nextId)) return;
+        previousId = currentId;
+        currentId = nextId;
+        if (currentId == sceneid::kQuit) return;
+    }
+}
+
+bool SceneDriver::runScene(int32_t id, int32_t& next) {
+    switch (id) {
+        case sceneid::kTitle: {
+            if (!opening) {
+                SceneContext titleContext = context;
+                titleContext.gpuServices = nullptr;  // the title menu uses no shaders
+                opening = new SceneOpening(titleContext);
+            }
+            if (!opening->run(&next)) return false;
+            break;
+        }
+        case sceneid::kConfigTool:
+            platform::startDetachedProcess(kConfigToolPath, "VantrelConfig");
+            next = sceneid::kQuit;
+            return true;
+        default:
+            // No screen answers to this id: end the game in order rather than guess.
+            device->getLogger()->log("No screen for the next scene; the game ends.", ELL_ERROR);
+            return false;
+    }
+    context.sceneManager->clear();
+    context.guiEnvironment->clear();
+    return true;
+}
+
+void SceneDriver::applyRace(int32_t courseIndex, const RaceResult& result, int32_t& next) {
+    applyRaceResult(progress, courseIndex, result, next);
+}
+
+void SceneDriver::shutdown() {
+    Mix_CloseAudio();
+    if (pad) SDL_JoystickClose(pad);
+    pad = nullptr;
+    delete opening;
+    opening = nullptr;
+    delete logo;
+    logo = nullptr;
+    if (soundBank) freeSoundBank(*soundBank);
+    delete soundBank;
+    soundBank = nullptr;
+    if (device) device->drop();
+    device = nullptr;
+    gamelog::close();
+}

@@ -1,0 +1,63 @@
+// The game's entry: start-up, the loop over scene ids, and the orderly shutdown.
+#pragma once
+
+#include "career/ProgressRecord.h"
+#include "shell/EventRelay.h"
+#include "shell/SceneBase.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+
+struct SoundBank;
+class SceneLogo;
+class SceneOpening;
+
+// Scene ids that screens name as the next scene.
+namespace sceneid {
+constexpr int32_t kQuit = 0;
+constexpr int32_t kTitle = 2;
+constexpr int32_t kGameSelect = 3;
+constexpr int32_t kTutorial = 4;
+constexpr int32_t kCareerHub = 5;
+constexpr int32_t kLoad = 6;
+constexpr int32_t kSave = 7;
+constexpr int32_t kConfigTool = 9;
+constexpr int32_t kCareerHubAgain = 10;
+constexpr int32_t kCourseSelect = 11;
+constexpr int32_t kRace = 12;
+constexpr int32_t kEnding = 14;
+}  // namespace sceneid
+
+class SceneDriver {
+public:
+    SceneDriver();
+    ~SceneDriver();
+
+    // Runs the whole game; returns the process exit code (0, or -1 for a failed start-up).
+    int run();
+
+    // Folds a finished race into the career; may turn `nextId` into the ending.
+    void applyRace(int32_t courseIndex, const RaceResult& result, int32_t& nextId);
+
+private:
+    bool startUp(int& exitCode);
+    void sceneLoop();
+    // Runs the screen of `id`; false ends the loop (failed screen, or an id without a screen).
+    bool runScene(int32_t id, int32_t& next);
+    void shutdown();
+
+    EventRelay relay;
+    SceneContext context;
+    irr::IrrlichtDevice* device = nullptr;
+    SoundBank* soundBank = nullptr;
+    SDL_Joystick* pad = nullptr;
+    ProgressRecord progress;
+
+    int32_t currentId = 0;
+    int32_t previousId = 0;
+    int32_t nextId = 0;
+
+    SceneLogo* logo = nullptr;
+    SceneOpening* opening = nullptr;
+};

@@ -1,0 +1,115 @@
+// The frame loop: fixed 25 ms logic steps on real time, drawing only when a step is on time.
+#include "shell/SceneLoop.h"
+
+#include "shell/EventRelay.h"
+#include "shell/FrameClock.h"
+#include "shell/SoundBank.h"
+
+#include <SDL.h>
+
+using namespace irr;
+
+SceneLoop::SceneLoop(const SceneContext& context) : SceneBase(context) {}
+
+bool SceneLoop::run(int32_t* next) {
+    const u32 t0 = clock->now();
+    running = true;
+    hoveredAction = -1;
+    chosenAction = -1;
+    stepsRun = 0;
+    framesDrawn = 0;
+
+    if (!loadScreen()) return false;
+
+    device->getCursorControl()->setVisible(true);
+    device->setWindowCaption(caption());
+    if (eventRelay) {
+        eventRelay->setScreen(this);
+    } else {
+        device->setEventReceiver(this);
+    }
+
+    startMusic();
+    fadeInCounter = kFadeFrames;
+    fadeOutCounter = -1;
+
+    u32 deadline = t0 + kStepMs;
+    bool deviceRunning = true;
+    while ((deviceRunning = device->run()) && running) {
+        const u32 now = clock->now();
+        pollPad();
+        frameStep();
+        if (fadeInCounter > 0) fadeInStep();
+        if (fadeOutCounter > 0) fadeOutStep();
+        lateStep();
+        ++stepsRun;
+
+        if (now < deadline) {
+            drawFrame();
+            ++framesDrawn;
+            for (u32 t = clock->now(); t < deadline; t = clock->now()) clock->sleep(deadline - t);
+        }
+        deadline += kStepMs;
+    }
+
+    *next = deviceRunning ? nextScene() : 0;
+    return true;
+}
+
+void SceneLoop::drawFrame() {
+    videoDriver->beginScene(true, true, video::SColor(0));
+    sceneManager->drawAll();
+    guiEnvironment->drawAll();
+    videoDriver->endScene();
+}
+
+void SceneLoop::pollPad() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        int direction = -1;
+        switch (event.type) {
+            case SDL_JOYAXISMOTION:
+                if (event.jaxis.axis == 0 && event.jaxis.value < -kStickThreshold) direction = Left;
+                if (event.jaxis.axis == 0 && event.jaxis.value > kStickThreshold) direction = Right;
+                if (event.jaxis.axis == 1 && event.jaxis.value < -kStickThreshold) direction = Up;
+                if (event.jaxis.axis == 1 && event.jaxis.value > kStickThreshold) direction = Down;
+                break;
+            case SDL_JOYHATMOTION:
+                if (event.jhat.value == SDL_HAT_UP) direction = Up;
+                if (event.jhat.value == SDL_HAT_RIGHT) direction = Right;
+                if (event.jhat.value == SDL_HAT_DOWN) direction = Down;
+                if (event.jhat.value == SDL_HAT_LEFT) direction = Left;
+                break;
+            case SDL_JOYBUTTONDOWN:
+                if (event.jbutton.button == padConfirmButton) confirm();
+                if (event.jbutton.button == 6) cancel();
+                break;
+            default:
+                break;
+        }
+        if (direction >= 0) hoveredAction = navigate(direction);
+    }
+}
+
+void SceneLoop::confirm() {
+    if (hoveredAction < 0 || fadeOutCounter >= 0) return;
+    chosenAction = hoveredAction;
+    fadeOutCounter = kFadeFrames;
+    playEffect(sound::kConfirm, -1);
+}
+
+void SceneLoop::handleMouse(const SEvent& event) {
+    if (event.EventType != EET_MOUSE_INPUT_EVENT) return;
+    if (event.MouseInput.Event == EMIE_MOUSE_MOVED) {
+        hoveredAction = hover(event.MouseInput.X, event.MouseInput.Y);
+    } else if (event.MouseInput.Event == EMIE_LMOUSE_LEFT_UP) {
+        confirm();
+    }
+}
+
+int SceneLoop::noteHighlight(int item) {
+    if (item != -1 && item != hoveredAction) playEffect(sound::kHighlight, 1);
+    return item;
+}
+
+void SceneLoop::playEffect(int slot, int channel) { sound::playEffect(soundBank, slot, channel); }
