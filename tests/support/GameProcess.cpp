@@ -1,0 +1,184 @@
+// Process, folder and display plumbing of the end-to-end tests.
+#include "support/GameProcess.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+}  // namespace
+
+TestGameFolder::TestGameFolder(const std::string& name) {
+    dir = (fs::temp_directory_path() / ("vantrel_" + name + "_" + std::to_string(getpid()))).string();
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path game = VANTREL_GAME_DIR;
+    for (const char* entry : {"Vantrel", "VantrelConfig", "data", "data2"}) {
+        if (fs::exists(game / entry)) fs::create_symlink(game / entry, fs::path(dir) / entry);
+    }
+    fs::copy(game / "local", fs::path(dir) / "local", fs::copy_options::recursive);
+    fs::remove(fs::path(dir) / "local" / "gamelog.txt");
+    fs::remove(fs::path(dir) / "local" / "datastore.sav");
+}
+
+TestGameFolder::~TestGameFolder() {
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+}
+
+void TestGameFolder::writeFile(const std::string& relative, const std::string& text) const {
+    std::ofstream out(file(relative), std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+std::string TestGameFolder::readFile(const std::string& relative) const {
+    std::ifstream in(file(relative), std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void TestGameFolder::remove(const std::string& relative) const {
+    std::error_code ignored;
+    fs::remove_all(file(relative), ignored);
+}
+
+VirtualDisplay::VirtualDisplay() {
+    // Pick a display number nobody uses; the lock file tells.
+    for (int n = 40 + getpid() % 400; n < 1000; ++n) {
+        if (fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
+        display = ":" + std::to_string(n);
+        pid = fork();
+        if (pid == 0) {
+            std::freopen("/dev/null", "w", stdout);
+            std::freopen("/dev/null", "w", stderr);
+            execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", nullptr);
+            _exit(127);
+        }
+        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+        for (int i = 0; i < 100 && !fs::exists(socket); ++i) sleepMs(50);
+        if (fs::exists(socket)) return;
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+        pid = -1;
+    }
+}
+
+VirtualDisplay::~VirtualDisplay() {
+    if (pid > 0) {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
+}
+
+std::string VirtualDisplay::command(const std::string& shellCommand) const {
+    const std::string full = "DISPLAY=" + display + " " + shellCommand + " 2>/dev/null";
+    std::string output;
+    if (FILE* pipe = popen(full.c_str(), "r")) {
+        std::array<char, 256> buffer;
+        while (fgets(buffer.data(), buffer.size(), pipe)) output += buffer.data();
+        pclose(pipe);
+    }
+    return output;
+}
+
+std::string VirtualDisplay::waitForWindow(const std::string& title, int timeoutMs) const {
+    for (int waited = 0; waited < timeoutMs; waited += 100) {
+        std::string id = command("xdotool search --name '" + title + "'");
+        if (!id.empty()) return id.substr(0, id.find('\n'));
+        sleepMs(100);
+    }
+    return "";
+}
+
+bool VirtualDisplay::requestClose(const std::string& windowId) const {
+    Display* x = XOpenDisplay(display.c_str());
+    if (!x) return false;
+    const Window window = static_cast<Window>(std::stoul(windowId));
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", True);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    const Status sent = XSendEvent(x, window, False, NoEventMask, &event);
+    XFlush(x);
+    XCloseDisplay(x);
+    return sent != 0;
+}
+
+bool VirtualDisplay::screenshot(const std::string& pngPath) const {
+    fs::create_directories(fs::path(pngPath).parent_path());
+    command("import -window root '" + pngPath + "'");
+    return fs::exists(pngPath);
+}
+
+GameProcess::GameProcess(const TestGameFolder& folder, const std::string& display,
+                         const std::map<std::string, std::string>& extraEnv) {
+    errorPath = folder.file("stderr.txt");
+    pid = fork();
+    if (pid == 0) {
+        if (chdir(folder.path().c_str()) != 0) _exit(126);
+        std::freopen("stdout.txt", "w", stdout);
+        std::freopen("stderr.txt", "w", stderr);
+        if (display.empty()) {
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+        } else {
+            setenv("DISPLAY", display.c_str(), 1);
+        }
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        for (const auto& [key, value] : extraEnv) setenv(key.c_str(), value.c_str(), 1);
+        execl("./Vantrel", "Vantrel", nullptr);
+        _exit(127);
+    }
+}
+
+GameProcess::~GameProcess() {
+    if (pid > 0 && !finished) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+}
+
+GameRun GameProcess::wait(int timeoutMs) {
+    GameRun run;
+    for (int waited = 0; waited <= timeoutMs; waited += 20) {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            finished = true;
+            run.exited = WIFEXITED(status);
+            run.exitCode = WIFEXITED(status) ? static_cast<signed char>(WEXITSTATUS(status)) : -1000;
+            break;
+        }
+        sleepMs(20);
+    }
+    if (!finished) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        finished = true;
+    }
+    std::ifstream in(errorPath);
+    std::stringstream s;
+    s << in.rdbuf();
+    run.errorText = s.str();
+    return run;
+}

@@ -1,0 +1,66 @@
+// Runs the real game binary for end-to-end tests: a prepared copy of the game folder, an
+// optional private virtual X display, and the process's exit code and output.
+#pragma once
+
+#include <sys/types.h>
+
+#include <map>
+#include <string>
+
+// A fresh game folder in a temporary directory: the program and data are linked from the build,
+// local/ is a real copy that a test may change.
+class TestGameFolder {
+public:
+    explicit TestGameFolder(const std::string& name);
+    ~TestGameFolder();
+    const std::string& path() const { return dir; }
+    std::string file(const std::string& relative) const { return dir + "/" + relative; }
+    void writeFile(const std::string& relative, const std::string& text) const;
+    std::string readFile(const std::string& relative) const;
+    void remove(const std::string& relative) const;
+
+private:
+    std::string dir;
+};
+
+// A private Xvfb display, so tests never share windows with each other.
+class VirtualDisplay {
+public:
+    VirtualDisplay();
+    ~VirtualDisplay();
+    bool ok() const { return pid > 0; }
+    const std::string& name() const { return display; }
+    // Runs a shell command with DISPLAY set to this display; returns its output.
+    std::string command(const std::string& shellCommand) const;
+    // Waits for a window whose title contains `title`; its id, or "" after the timeout.
+    std::string waitForWindow(const std::string& title, int timeoutMs) const;
+    // Asks the window to close, as a window manager's close button does.
+    bool requestClose(const std::string& windowId) const;
+    bool screenshot(const std::string& pngPath) const;
+
+private:
+    pid_t pid = -1;
+    std::string display;
+};
+
+struct GameRun {
+    bool exited = false;  // false: still running at the timeout (then killed)
+    int exitCode = 0;
+    std::string errorText;
+};
+
+class GameProcess {
+public:
+    // Starts ./Vantrel in `folder`. display: a display name, or "" for no display at all.
+    GameProcess(const TestGameFolder& folder, const std::string& display,
+                const std::map<std::string, std::string>& extraEnv = {});
+    ~GameProcess();
+    pid_t processId() const { return pid; }
+    // Waits for the end; kills the game after the timeout.
+    GameRun wait(int timeoutMs);
+
+private:
+    pid_t pid = -1;
+    std::string errorPath;
+    bool finished = false;
+};
