@@ -1,0 +1,1 @@
+"""Vantrel's build-time art: palette, drawing helpers and one generator module per screen group."""
