@@ -1,0 +1,256 @@
+// Reading, loading and saving the slots of the save file.
+#include "career/SaveFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kBodyBegin = kSlotPlainHeadSize;              // first scrambled word
+constexpr int32_t kBodyEnd = static_cast<int32_t>(sizeof(ProgressRecord));  // one past the last
+
+uint32_t loadWord(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+           static_cast<uint32_t>(p[3]) << 24;
+}
+
+void storeWord(uint8_t* p, uint32_t w) {
+    p[0] = static_cast<uint8_t>(w);
+    p[1] = static_cast<uint8_t>(w >> 8);
+    p[2] = static_cast<uint8_t>(w >> 16);
+    p[3] = static_cast<uint8_t>(w >> 24);
+}
+
+uint32_t rotateLeft(uint32_t value, uint32_t bits) { return value << bits | value >> (32 - bits); }
+
+bool validSlotIndex(int32_t slotIndex) { return slotIndex >= 0 && slotIndex < kSaveSlotCount; }
+
+// Whether a career read from a slot can be run without breaking the hub, the shop or the race.
+bool runnableCareer(const ProgressRecord& record) {
+    if (record.marker != kProgressRecordMarker) return false;
+    if (record.gameMode != 0 && record.gameMode != 1) return false;
+    for (int32_t i = 0; i < kOwnedItemSlots && record.ownedItems[i] != 0; ++i) {
+        int32_t category = 0;
+        int32_t row = 0;
+        if (!findShopItem(record.ownedItems[i], category, row)) return false;
+        if (ownedIndex(record, record.ownedItems[i]) != i) return false;  // listed twice
+    }
+    for (int32_t category = 0; category < kPartCategoryCount; ++category) {
+        // Only shop rows: the shop lays out the other rows of the category around the equipped one.
+        const int32_t row = record.equipped[category];
+        if (row < 0 || row >= shopRowCount(category)) return false;
+        if (ownedIndex(record, catalogueRow(category, row)->itemId) < 0) return false;
+    }
+    return true;
+}
+
+// Reads up to size bytes; the count read, or -1 on a read error.
+ssize_t readFully(int fd, uint8_t* buffer, size_t size) {
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = read(fd, buffer + done, size - done);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return -1;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return static_cast<ssize_t>(done);
+}
+
+bool writeFully(int fd, const uint8_t* buffer, size_t size) {
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = write(fd, buffer + done, size - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+std::string directoryOf(const std::string& path) {
+    const std::string::size_type slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+// Writes the new file image into a temporary file beside the save file and renames it over the
+// save file, so that the old file stays whole until the new one is complete on disk.
+// oldFd is the open save file; its bytes beyond the slot area are carried over unchanged.
+bool replaceFile(const std::string& path, int oldFd, const struct stat& oldStat,
+                 const std::vector<uint8_t>& head) {
+    std::string tempPath = path + ".XXXXXX";
+    const int tempFd = mkostemp(&tempPath[0], O_CLOEXEC);
+    if (tempFd < 0) return false;
+
+    bool ok = fchmod(tempFd, oldStat.st_mode & 07777) == 0 && writeFully(tempFd, head.data(), head.size());
+    if (ok && head.size() == static_cast<size_t>(kSaveFileSize)) {
+        std::vector<uint8_t> chunk(64 * 1024);
+        ssize_t n = 0;
+        while (ok && (n = readFully(oldFd, chunk.data(), chunk.size())) > 0) {
+            ok = writeFully(tempFd, chunk.data(), static_cast<size_t>(n));
+        }
+        ok = ok && n == 0;
+    }
+    ok = fsync(tempFd) == 0 && ok;
+    ok = close(tempFd) == 0 && ok;
+    ok = ok && rename(tempPath.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        unlink(tempPath.c_str());
+        return false;
+    }
+    // Make the rename itself durable.
+    const int dirFd = open(directoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        fsync(dirFd);
+        close(dirFd);
+    }
+    return true;
+}
+
+}  // namespace
+
+void scrambleSlotBody(uint8_t* slot, uint32_t salt) {
+    if (salt == 0) return;
+    uint32_t key = salt ^ kScrambleConstant;
+    for (int32_t offset = kBodyBegin; offset < kBodyEnd; offset += 4) {
+        const uint32_t plain = loadWord(slot + offset);
+        storeWord(slot + offset, plain ^ key);
+        key = plain ^ rotateLeft(key, kScrambleRotation);
+    }
+}
+
+void unscrambleSlotBody(uint8_t* slot, uint32_t salt) {
+    if (salt == 0) return;
+    uint32_t key = salt ^ kScrambleConstant;
+    for (int32_t offset = kBodyBegin; offset < kBodyEnd; offset += 4) {
+        const uint32_t plain = loadWord(slot + offset) ^ key;
+        storeWord(slot + offset, plain);
+        key = plain ^ rotateLeft(key, kScrambleRotation);
+    }
+}
+
+void encodeSlot(const ProgressRecord& record, uint8_t slot[kSaveSlotSize]) {
+    std::memset(slot, 0, kSaveSlotSize);
+    std::memcpy(slot, &record, sizeof record);
+    scrambleSlotBody(slot, record.salt);
+}
+
+bool decodeSlot(const uint8_t slot[kSaveSlotSize], ProgressRecord& record) {
+    uint8_t image[sizeof(ProgressRecord)];
+    std::memcpy(image, slot, sizeof image);
+    unscrambleSlotBody(image, loadWord(image + offsetof(ProgressRecord, salt)));
+
+    ProgressRecord candidate;
+    std::memcpy(&candidate, image, sizeof candidate);
+    if (!runnableCareer(candidate)) return false;
+    recomputeUnlockLevel(candidate);
+    record = candidate;
+    return true;
+}
+
+uint32_t drawSaveSalt(int (*draw)()) {
+    const uint32_t a = static_cast<uint32_t>(draw() % 65535);
+    const uint32_t b = static_cast<uint32_t>(draw() % 65535);
+    return a << 16 | b;
+}
+
+bool readSlotSummaries(ProgressRecord images[kSaveSlotCount], bool createWhenMissing, const char* path) {
+    std::memset(images, 0, sizeof(ProgressRecord) * kSaveSlotCount);
+    FILE* file = std::fopen(path, "rb");
+    if (file == nullptr) {
+        if (!createWhenMissing) return false;
+        // Only a file that does not exist yet is created: one that exists but cannot be read is
+        // left alone rather than truncated.
+        const int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0) return false;
+        close(fd);
+        return true;  // an empty file: ten empty slots
+    }
+    uint8_t slot[kSaveSlotSize];
+    for (int32_t i = 0; i < kSaveSlotCount; ++i) {
+        if (std::fseek(file, static_cast<long>(i) * kSaveSlotSize, SEEK_SET) == 0 &&
+            std::fread(slot, 1, sizeof slot, file) == sizeof slot) {
+            std::memcpy(&images[i], slot, sizeof(ProgressRecord));
+        }
+    }
+    std::fclose(file);
+    return true;
+}
+
+bool loadSlot(ProgressRecord& record, int32_t slotIndex, const char* path) {
+    if (!validSlotIndex(slotIndex)) return false;
+    FILE* file = std::fopen(path, "rb");
+    if (file == nullptr) return false;
+    uint8_t slot[kSaveSlotSize];
+    const bool read = std::fseek(file, static_cast<long>(slotIndex) * kSaveSlotSize, SEEK_SET) == 0 &&
+                      std::fread(slot, 1, sizeof slot, file) == sizeof slot;
+    std::fclose(file);
+    return read && decodeSlot(slot, record);
+}
+
+bool saveSlot(ProgressRecord& record, int32_t slotIndex, const char* path, int (*draw)()) {
+    if (!validSlotIndex(slotIndex)) return false;
+    record.savedCredits = record.credits;
+    record.saveTime = static_cast<int64_t>(std::time(nullptr));
+    record.completedCourses = static_cast<int8_t>(completedCourseCount(record));
+    record.salt = drawSaveSalt(draw);
+
+    uint8_t slot[kSaveSlotSize];
+    encodeSlot(record, slot);
+
+    // The save screen has created the file when it read the slot list; a missing file is a failure.
+    const int oldFd = open(path, O_RDONLY | O_CLOEXEC);
+    if (oldFd < 0) return false;
+    struct stat oldStat;
+    bool ok = fstat(oldFd, &oldStat) == 0 && S_ISREG(oldStat.st_mode);
+
+    // The new image: the old slot area (a short file reads as zeros), with this slot replaced.
+    // A file shorter than this slot grows to its end, as writing the slot in place would.
+    std::vector<uint8_t> head(kSaveFileSize, 0);
+    const ssize_t oldSize = ok ? readFully(oldFd, head.data(), head.size()) : -1;
+    if (oldSize < 0) {
+        close(oldFd);
+        return false;
+    }
+    const size_t slotEnd = static_cast<size_t>(slotIndex + 1) * kSaveSlotSize;
+    head.resize(std::max(static_cast<size_t>(oldSize), slotEnd));
+    std::memcpy(head.data() + static_cast<size_t>(slotIndex) * kSaveSlotSize, slot, sizeof slot);
+
+    ok = replaceFile(path, oldFd, oldStat, head);
+    close(oldFd);
+    return ok;
+}
+
+std::string slotDateText(int64_t saveTime) {
+    const std::time_t time = static_cast<std::time_t>(saveTime);
+    std::tm local{};
+    if (localtime_r(&time, &local) == nullptr) return " 0000.00.00  00:00:00";  // beyond the calendar
+    char text[96];
+    std::snprintf(text, sizeof text, " %04lld.%02d.%02d  %02d:%02d:%02d", static_cast<long long>(local.tm_year) + 1900,
+                  local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    return text;
+}
+
+std::string slotSummaryLine(const ProgressRecord& image) {
+    if (image.marker == 0) return std::string();
+    char text[256];
+    std::snprintf(text, sizeof text,
+                  "  //    %s    //    GameMode : %8s   //    complete %2d cource    //    %8d credit ",
+                  slotDateText(image.saveTime).c_str(), image.gameMode == 0 ? "Easy" : "Normal",
+                  static_cast<int>(image.completedCourses), static_cast<int>(image.savedCredits));
+    return text;
+}

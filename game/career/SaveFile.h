@@ -1,0 +1,62 @@
+// The save file "local/datastore.sav": ten 1024-byte slots of scrambled progress records.
+//
+// Each slot holds one progress record; its first 36 bytes stay plain for the slot list and the
+// rest is scrambled with a salted running key.
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "career/ProgressRecord.h"
+
+constexpr const char* kSaveFilePath = "local/datastore.sav";
+constexpr int32_t kSaveSlotCount = 10;
+constexpr int32_t kSaveSlotSize = 1024;
+constexpr int32_t kSaveFileSize = kSaveSlotCount * kSaveSlotSize;
+constexpr int32_t kSlotPlainHeadSize = 36;  // marker to savedCredits: the slot list reads it unkeyed
+
+// The scramble's fixed constant and rotation; changing either makes every existing save unreadable.
+constexpr uint32_t kScrambleConstant = 0x6B1D4E27;
+constexpr uint32_t kScrambleRotation = 11;
+
+// Scrambles (or unscrambles) the 173 words at byte offsets 36 to 724 of a slot image in place
+// under a salt. A salt of 0 leaves the body untouched: such a slot is stored plain.
+void scrambleSlotBody(uint8_t* slot, uint32_t salt);
+void unscrambleSlotBody(uint8_t* slot, uint32_t salt);
+
+// The 1024-byte slot image of a record under its own salt (zeros after byte 728).
+void encodeSlot(const ProgressRecord& record, uint8_t slot[kSaveSlotSize]);
+
+// Reads a slot image into a record: unscrambles it, checks that the career is one the game can
+// run (marker, game mode, equipped rows that are owned shop parts, owned ids that are shop parts
+// listed once) and recomputes the unlock level. false, and the record untouched, when it is not.
+bool decodeSlot(const uint8_t slot[kSaveSlotSize], ProgressRecord& record);
+
+// A fresh salt: (a << 16) | b from two draws of the program's generator, each modulo 65535.
+// When both halves come out 0 the salt is 0 and the slot body is stored plain.
+uint32_t drawSaveSalt(int (*draw)() = std::rand);
+
+// Fills the ten images with the slots' records as stored (head plain, body still scrambled);
+// an image stays all zeros unless its slot could be read whole. When the file is missing it is
+// created empty if createWhenMissing is set (the save screen), never replacing an existing file.
+// false when the file can be neither read nor created.
+bool readSlotSummaries(ProgressRecord images[kSaveSlotCount], bool createWhenMissing,
+                       const char* path = kSaveFilePath);
+
+// Replaces the record with slot slotIndex (0 to 9). false, with the record unchanged, when the
+// file or the whole slot cannot be read or the slot does not hold a career the game can run.
+bool loadSlot(ProgressRecord& record, int32_t slotIndex, const char* path = kSaveFilePath);
+
+// Writes the record into slot slotIndex (0 to 9) of an existing save file. First sets the
+// record's savedCredits, saveTime, completedCourses and a fresh salt (kept even when the save
+// fails); a slot index outside 0 to 9 changes nothing. The file is replaced whole through a
+// temporary file beside it, so a failure at any point leaves the old file as it was. false on
+// any failure.
+bool saveSlot(ProgressRecord& record, int32_t slotIndex, const char* path = kSaveFilePath,
+              int (*draw)() = std::rand);
+
+// " yyyy.mm.dd  hh:mm:ss" of a save time in local time.
+std::string slotDateText(int64_t saveTime);
+// The slot list's line for a record image; empty for a slot not in use (marker 0).
+std::string slotSummaryLine(const ProgressRecord& image);
