@@ -1,6 +1,7 @@
 // Settings shared by the game and the configuration tool: the record and its file "local/kvx.conf".
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 struct KVXConf {
