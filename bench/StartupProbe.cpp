@@ -57,10 +57,11 @@ int main(int argc, char** argv) {
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
-        kill(pid, SIGTERM);
+        kill(pid, SIGKILL);  // SDL turns SIGTERM into a quit event the game would have to see
         waitpid(pid, nullptr, 0);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the window is gone again
         std::printf("run %d: first title frame after %.0f ms\n", r + 1, ms);
+        std::fflush(stdout);
         times.push_back(ms);
     }
     std::sort(times.begin(), times.end());
