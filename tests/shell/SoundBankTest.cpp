@@ -33,6 +33,7 @@ protected:
 };
 
 TEST_F(SoundBankTest, ShippedFilesFillThePlayedSlots) {
+    if (!std::filesystem::exists(VANTREL_GAME_DIR "/data2/resource.kvx")) GTEST_SKIP() << "built without game data";
     const io::path previous = device->getFileSystem()->getWorkingDirectory();
     ASSERT_TRUE(device->getFileSystem()->changeWorkingDirectoryTo(VANTREL_GAME_DIR));
     ASSERT_TRUE(KvxArchiveLoader::mount(device, "data2/resource.kvx"));
