@@ -1,9 +1,9 @@
 // The title menu in a real window: button arc and slides, hit areas, pad navigation, keys.
 #include "frontend/SceneOpening.h"
-#include "shell/FrameClock.h"
 #include "shell/SoundBank.h"
 #include "support/NullDevice.h"
 #include "support/ScreenCapture.h"
+#include "support/SimulatedClock.h"
 
 #include <gtest/gtest.h>
 
@@ -12,13 +12,6 @@
 using namespace irr;
 
 namespace {
-
-class SteppedClock : public FrameClock {
-public:
-    u32 now() override { return time; }
-    void sleep(u32 ms) override { time += ms; }
-    u32 time = 0;
-};
 
 // The title menu with a test script run at the start of every step, before the menu's own work.
 class ScriptedOpening : public SceneOpening {
@@ -88,7 +81,7 @@ protected:
     CapturedLog log;
     IrrlichtDevice* device = nullptr;
     SoundBank bank;
-    SteppedClock clock;
+    SimulatedClock clock;
     SceneContext context;
 };
 

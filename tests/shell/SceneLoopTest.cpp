@@ -1,7 +1,7 @@
 // The shared frame loop: pacing on a simulated clock, and the pad mapping of menu screens.
-#include "shell/FrameClock.h"
 #include "shell/SceneLoop.h"
 #include "support/NullDevice.h"
+#include "support/SimulatedClock.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -11,14 +11,6 @@
 using namespace irr;
 
 namespace {
-
-// Time that moves only when the loop sleeps or a frame is drawn.
-class SimulatedClock : public FrameClock {
-public:
-    u32 now() override { return time; }
-    void sleep(u32 ms) override { time += ms; }
-    u32 time = 1000;
-};
 
 class ProbeScreen : public SceneLoop {
 public:
