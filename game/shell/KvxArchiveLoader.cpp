@@ -2,7 +2,7 @@
 #include "shell/KvxArchiveLoader.h"
 
 #include "shell/KvxArchiveReader.h"
-#include "shell/MappedReadFile.h"
+#include "shell/DiskReadFile.h"
 
 using namespace irr;
 
@@ -22,9 +22,9 @@ bool KvxArchiveLoader::isALoadableFileFormat(io::IReadFile* file) const {
 bool KvxArchiveLoader::isALoadableFileFormat(io::E_FILE_ARCHIVE_TYPE) const { return false; }
 
 io::IFileArchive* KvxArchiveLoader::createArchive(const io::path& filename, bool ignoreCase, bool ignorePaths) const {
-    // A disk archive is mapped into memory, so reading entries costs no system calls; anything
-    // else (an archive inside an archive, an empty file) is read through the file system.
-    io::IReadFile* file = MappedReadFile::open(fileSystem->getAbsolutePath(filename), filename);
+    // A disk archive is read at explicit offsets; anything else (an archive inside an archive) is
+    // read through the file system.
+    io::IReadFile* file = DiskReadFile::open(fileSystem->getAbsolutePath(filename), filename);
     if (!file) file = fileSystem->createAndOpenFile(filename);
     if (!file) return nullptr;
     io::IFileArchive* archive = createArchive(file, ignoreCase, ignorePaths);
