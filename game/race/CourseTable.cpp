@@ -12,23 +12,24 @@
 //   10000 and more. Second place pays half, third a quarter, a retire costs a tenth.
 // - Winning every championship course once pays 22500: the full best set-up (66500) needs
 //   repeated races on the late, well-paid courses, as it should come late in the career.
-// Units: prize in credits, music as a sound bank music slot.
+// Units: prize in credits, music as a sound bank music slot. The tutorial track flies the
+// practice track's rings.
 const CourseRow courseTable[kCourseCount] = {
-    //  name               level  prize  music
-    {"Practice Track",      3,     0,     0},
-    {"ARIES",               1,   600,     1},
-    {"TAURUS",              2,   700,     2},
-    {"GEMINI",              3,   800,     3},
-    {"CANCER",              4,   900,     0},
-    {"LEO",                 5,  1000,     1},
-    {"VIRGO",               6,  1400,     2},
-    {"LIBRA",               7,  1800,     3},
-    {"SCORPIO",             8,  2200,     0},
-    {"SAGITTARIUS",         9,  2600,     1},
-    {"CAPRICORN",          10,  3000,     2},
-    {"AQUARIUS",           11,  3500,     3},
-    {"PISCES",             12,  4000,     5},
-    {"Tutorial Track",      3,     0,     0},
+    //  name               level  prize  music  ring layout      object list
+    {"Practice Track",      3,     0,     0,    &ringLayouts[0],  &objectLists[0]},
+    {"ARIES",               1,   600,     1,    &ringLayouts[1],  &objectLists[1]},
+    {"TAURUS",              2,   700,     2,    &ringLayouts[2],  &objectLists[2]},
+    {"GEMINI",              3,   800,     3,    &ringLayouts[3],  &objectLists[3]},
+    {"CANCER",              4,   900,     0,    &ringLayouts[4],  &objectLists[4]},
+    {"LEO",                 5,  1000,     1,    &ringLayouts[5],  &objectLists[5]},
+    {"VIRGO",               6,  1400,     2,    &ringLayouts[6],  &objectLists[6]},
+    {"LIBRA",               7,  1800,     3,    &ringLayouts[7],  &objectLists[7]},
+    {"SCORPIO",             8,  2200,     0,    &ringLayouts[8],  &objectLists[8]},
+    {"SAGITTARIUS",         9,  2600,     1,    &ringLayouts[9],  &objectLists[9]},
+    {"CAPRICORN",          10,  3000,     2,    &ringLayouts[10], &objectLists[10]},
+    {"AQUARIUS",           11,  3500,     3,    &ringLayouts[11], &objectLists[11]},
+    {"PISCES",             12,  4000,     5,    &ringLayouts[12], &objectLists[12]},
+    {"Tutorial Track",      3,     0,     0,    &ringLayouts[0],  &objectLists[0]},
 };
 
 const CourseRow* courseRow(int32_t courseIndex) {
