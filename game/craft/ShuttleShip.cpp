@@ -1,0 +1,676 @@
+// The craft base: set-up from the catalogue, assembly, motion step, walls, rings, collisions,
+// shield glow and the automatic pilot shared by rivals and the finished player.
+#include "craft/ShuttleShip.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "career/CraftCatalogue.h"
+#include "craft/EnEffect2SceneNode.h"
+#include "craft/EnEffectSceneNode.h"
+#include "craft/ThEffectSceneNode.h"
+
+using namespace irr;
+
+namespace {
+
+f32 sinDeg(f32 a) { return std::sin(a * core::DEGTORAD); }
+f32 cosDeg(f32 a) { return std::cos(a * core::DEGTORAD); }
+
+// Once into [0, 360).
+f32 wrapOnce(f32 a) {
+    if (a >= 360.0f) return a - 360.0f;
+    if (a < 0.0f) return a + 360.0f;
+    return a;
+}
+
+// Once into [-180, 180].
+f32 signedOnce(f32 e) {
+    if (e > 180.0f) return e - 360.0f;
+    if (e < -180.0f) return e + 360.0f;
+    return e;
+}
+
+// One axis of the ramped turn: counters, rate fraction and the new angle.
+void turnAxis(int32_t input, int32_t& held, int32_t& released, int32_t& lastDir, int32_t ramp, f32 rate, f32 dt,
+              f32& angle) {
+    held = input != 0 ? held + 1 : 0;
+    released = input != 0 ? 0 : released + 1;
+    if (input != 0) lastDir = input;
+    f32 r = 0.0f;
+    if (held > 0) r = static_cast<f32>(held) / static_cast<f32>(ramp);
+    if (released > 0) r = static_cast<f32>(ramp - released) / static_cast<f32>(ramp);
+    if (!(r >= 0.0f)) r = 0.0f;  // also a NaN of a zero ramp
+    if (r > 1.0f) r = 1.0f;
+    angle += rate * 360.0f * dt * r * static_cast<f32>(lastDir);
+    angle = wrapOnce(angle);
+}
+
+// Speed bands of the pilot: upper speed (units of 50 per second), thrust, gain, window a; b..c-1.
+struct PilotBand {
+    f32 upTo;
+    bool thrust;
+    f32 gain;
+    int32_t a, b, c;
+};
+const PilotBand kBands[] = {
+    {155.0f, true, 2.0f, 0, 1, 2},    {232.5f, true, 3.0f, 1, 1, 3},  {310.0f, true, 3.5f, 1, 2, 4},
+    {387.5f, true, 4.0f, 1, 2, 4},    {465.0f, true, 4.5f, 1, 2, 5},  {542.5f, true, 5.0f, 1, 2, 5},
+    {697.5f, true, 5.5f, 1, 3, 5},    {775.0f, true, 16.0f, 1, 4, 7}, {852.5f, true, 16.0f, 1, 5, 10},
+    {3.4e38f, false, 30.0f, 1, 8, 11},
+};
+constexpr f32 kDirectAimSpeed = 77.5f;
+
+}  // namespace
+
+ShuttleShip::ShuttleShip()
+    : bodyMesh(nullptr),
+      ringMesh(nullptr),
+      sideMesh(nullptr),
+      shieldMesh(nullptr),
+      bodyNode(nullptr),
+      ringNode(nullptr),
+      sideNode(nullptr),
+      shieldNode(nullptr),
+      soundBank(nullptr),
+      pitchHeld(0),
+      yawHeld(0),
+      pitchReleased(0),
+      yawReleased(0),
+      engineHeld(0),
+      brakeHeld(0),
+      engineReleased(0),
+      brakeReleased(0),
+      cameraMode(0),
+      velocity(0, 0, 0),
+      lastPosition(0, 0, 0),
+      racerIndex(0),
+      ringProgress(0.0f),
+      collided(0),
+      shieldFrames(0),
+      hitCount(0),
+      pitchRate(0.0f),
+      yawRate(0.0f),
+      pitchRamp(1),
+      yawRamp(1),
+      engineAccel(0.0f),
+      brakeAccel(0.0f),
+      engineDrain(0.0f),
+      brakeDrain(0.0f),
+      mass(1.0f),
+      bounce(0.0f),
+      radius(0.0f),
+      battery(0.0f),
+      batteryCapacity(0.0f),
+      gridSlot(0),
+      hullRow(0),
+      thrusterRow(0),
+      batteryRow(0),
+      engineRow(0),
+      sideEngineRow(0),
+      stencilShadows(0),
+      isPlayer(0),
+      finished(0) {
+    for (int j = 0; j < 4; ++j) {
+        nozzleNodes[j] = nullptr;
+        exhaustParticles[j] = nullptr;
+        flameTrails[j] = nullptr;
+        flameGlows[j] = nullptr;
+        pitchJets[j] = nullptr;
+        yawJets[j] = nullptr;
+    }
+    exhaustAnchors[0] = exhaustAnchors[1] = nullptr;
+    std::memset(soundChannels, 0, sizeof(soundChannels));
+    ShuttleShip::leaveRace();
+}
+
+ShuttleShip::~ShuttleShip() { ShuttleShip::leaveRace(); }
+
+void ShuttleShip::leaveRace() {
+    velocity.set(0, 0, 0);
+    pitchInput = yawInput = 0;
+    lastPitchDir = lastYawDir = 0;
+    wallBounce.set(-1.0f, -1.0f, -1.0f);
+    thrustKey = brakeKey = steerThrust = steerBrake = 0;
+    thrustFactor = brakeFactor = 1.0f;
+    lapsCompleted = ringsPassed = 0;
+    easyMode = tutorialMode = 0;
+    for (int j = 0; j < 4; ++j) {
+        if (flameTrails[j]) flameTrails[j]->drop();
+        flameTrails[j] = nullptr;
+        if (flameGlows[j]) flameGlows[j]->drop();
+        flameGlows[j] = nullptr;
+    }
+    if (shieldMesh) shieldMesh->drop();
+    shieldMesh = nullptr;
+}
+
+void ShuttleShip::updatePerformance() {
+    const EngineSpec* engine = ::engineRow(engineRow);
+    const EngineSpec* side = ::sideEngineRow(sideEngineRow);
+    engineAccel = engine ? engine->thrust * thrustFactor / mass : 0.0f;
+    brakeAccel = side ? side->thrust * brakeFactor / mass : 0.0f;
+}
+
+bool ShuttleShip::setUpFromParts() {
+    const HullSpec* H = ::hullRow(hullRow);
+    const ThrusterSpec* T = ::thrusterRow(thrusterRow);
+    const BatterySpec* B = ::batteryRow(batteryRow);
+    const EngineSpec* E = ::engineRow(engineRow);
+    const EngineSpec* S = ::sideEngineRow(sideEngineRow);
+    if (!H || !T || !B || !E || !S) return false;
+    ringsPassed = yawHeld = pitchHeld = yawReleased = pitchReleased = 0;
+    brakeHeld = engineHeld = brakeReleased = engineReleased = 0;
+    hitCount = shieldFrames = 0;
+    pitchRate = T->turnRate1;
+    yawRate = T->turnRate2;
+    pitchRamp = T->turnRamp1;
+    yawRamp = T->turnRamp2;
+    mass = B->mass + H->mass + T->mass + E->mass + S->mass;
+    bounce = H->bounceFactor;
+    radius = H->collisionRadius;
+    engineDrain = E->drain;
+    brakeDrain = S->drain;
+    batteryCapacity = battery = B->capacity;
+    return true;
+}
+
+bool ShuttleShip::assembleCraft(video::IVideoDriver* driver, scene::ISceneManager* manager) {
+    const HullSpec* H = ::hullRow(hullRow);
+    const EngineSpec* S = ::sideEngineRow(sideEngineRow);
+    if (!H || !S || !manager) return false;
+    const bool player = isPlayer != 0;
+
+    bodyMesh = manager->getMesh(H->bodyModel);
+    if (!bodyMesh) return false;
+    if (player) {
+        // The canopy glass is drawn with its alpha channel; a body without that buffer stays opaque.
+        scene::IMesh* frame = bodyMesh->getMesh(0);
+        if (frame && frame->getMeshBufferCount() > 6)
+            frame->getMeshBuffer(6)->getMaterial().MaterialType = video::EMT_TRANSPARENT_ALPHA_CHANNEL;
+    }
+    bodyNode = manager->addAnimatedMeshSceneNode(bodyMesh, nullptr, -1);
+
+    ringMesh = manager->getMesh(H->ringModel);
+    if (!ringMesh) return false;
+    ringNode = manager->addAnimatedMeshSceneNode(ringMesh, bodyNode, -1);
+
+    sideMesh = manager->getMesh(player && hullRow == 4 ? kHull4SideMeshFile : S->model);
+    if (!sideMesh) return false;
+    sideNode = manager->addAnimatedMeshSceneNode(sideMesh, ringNode, -1);
+
+    scene::IAnimatedMesh* shieldSource = manager->getMesh(kShieldMeshFile);
+    if (!shieldSource) return false;
+    if (shieldMesh) shieldMesh->drop();
+    shieldMesh = manager->getMeshManipulator()->createMeshCopy(shieldSource->getMesh(0));
+    if (shieldMesh->getMeshBufferCount() > 0) {
+        video::SMaterial& m = shieldMesh->getMeshBuffer(0)->getMaterial();
+        m.MaterialType = video::EMT_TRANSPARENT_ADD_COLOR;
+        m.Lighting = false;
+    }
+    shieldNode = manager->addMeshSceneNode(shieldMesh, nullptr, -1);
+    shieldNode->setVisible(!player);
+
+    if (player) ringNode->setMaterialType(video::EMT_SPHERE_MAP);
+    bodyNode->setPosition(core::vector3df(0, 0, 0));
+    bodyNode->setScale(core::vector3df(1, 1, 1));
+    bodyNode->setMaterialFlag(video::EMF_NORMALIZE_NORMALS, true);
+    if (player) {
+        ringNode->setMaterialFlag(video::EMF_NORMALIZE_NORMALS, true);
+        sideNode->setMaterialFlag(video::EMF_NORMALIZE_NORMALS, true);
+        if (stencilShadows) {
+            ringNode->addShadowVolumeSceneNode(nullptr, -1, true, 10000.0f);
+            manager->setShadowColor(video::SColor(150, 0, 0, 0));
+        }
+    }
+
+    video::ITexture* glow = driver ? driver->getTexture(kNozzleTexture) : nullptr;
+    video::ITexture* fireball = driver ? driver->getTexture(kParticleTexture) : nullptr;
+    const f32 size = player ? 25.0f : 75.0f;
+    for (int32_t j = 0; j < 4; ++j) {
+        scene::ISceneNode* parent = j < 2 ? static_cast<scene::ISceneNode*>(bodyNode) : sideNode;
+        core::vector3df at;
+        if (j < 2) {
+            at.set(0.0f, 25.0f - 50.0f * j, 125.0f);
+            if (player && hullRow == 3) at.set(0.0f, 81.0f - 160.0f * j, 84.0f);
+            if (player && hullRow == 4) at.set(0.0f, 81.0f - 160.0f * j, 100.0f);
+        } else {
+            at.set((j - 2) * 450.0f - 225.0f, 0.0f, -80.0f);
+            if (player)
+                exhaustAnchors[j - 2] =
+                    manager->addEmptySceneNode(sideNode, -1);
+            if (player) exhaustAnchors[j - 2]->setPosition(core::vector3df((j - 2) * 450.0f - 225.0f, 0.0f, 0.0f));
+        }
+        scene::IBillboardSceneNode* nozzle = manager->addBillboardSceneNode(
+            parent, core::dimension2df(size, size), at, -1, video::SColor(255, 255, 255, 255),
+            video::SColor(255, 255, 255, 255));
+        nozzle->setMaterialFlag(video::EMF_LIGHTING, false);
+        nozzle->setMaterialFlag(video::EMF_ZWRITE_ENABLE, false);
+        nozzle->setMaterialType(video::EMT_TRANSPARENT_ADD_COLOR);
+        nozzle->setMaterialTexture(0, glow);
+        nozzleNodes[j] = nozzle;
+
+        scene::IParticleSystemSceneNode* particles = manager->addParticleSystemSceneNode(false, nozzle, -1);
+        const core::aabbox3df emitBox = j < 2 ? core::aabbox3df(-10, -10, 0, 10, 10, 300)
+                                              : core::aabbox3df(-10, -10, -300, 10, 10, 0);
+        scene::IParticleEmitter* emitter = particles->createBoxEmitter(
+            emitBox, core::vector3df(0, 0, 0), 200, 240, video::SColor(0, 255, 255, 255),
+            video::SColor(0, 255, 255, 255), 400, 800, 0, core::dimension2df(2, 2), core::dimension2df(2, 2));
+        particles->setEmitter(emitter);
+        emitter->drop();
+        scene::IParticleAffector* fade = particles->createFadeOutParticleAffector(video::SColor(0, 0, 0, 0), 1000);
+        particles->addAffector(fade);
+        fade->drop();
+        particles->setMaterialFlag(video::EMF_LIGHTING, false);
+        particles->setMaterialFlag(video::EMF_ZWRITE_ENABLE, false);
+        particles->setMaterialTexture(0, fireball);
+        particles->setMaterialType(video::EMT_TRANSPARENT_VERTEX_ALPHA);
+        exhaustParticles[j] = particles;
+
+        if (flameTrails[j]) flameTrails[j]->drop();
+        if (flameGlows[j]) flameGlows[j]->drop();
+        flameTrails[j] = new EnEffectSceneNode(manager->getRootSceneNode(), manager, player);
+        flameGlows[j] = new EnEffect2SceneNode(manager->getRootSceneNode(), manager, player);
+        addJets(manager, j);
+    }
+    return true;
+}
+
+bool ShuttleShip::step(uint32_t elapsedMs, const CraftTrack& track) {
+    const f32 dt = static_cast<f32>(elapsedMs) / 1000.0f;
+    const f32 k = 50.0f * dt;
+    const f32 vMin = 30.0f * k;
+
+    // 1-2. Engines requested and their energy.
+    const bool engineOn = thrustKey != 0 || steerThrust != 0;
+    const bool brakeOn = brakeKey != 0 || steerBrake != 0;
+    if (engineOn) battery -= engineDrain * dt;
+    if (brakeOn) battery -= brakeDrain * dt;
+
+    // 3. Side engine: against the motion, only when moving.
+    core::vector3df B(0, 0, 0), Bh(0, 0, 0);
+    if (velocity.getLength() > vMin) {
+        const f32 F = brakeAccel * k * (brakeOn ? 1.0f : 0.0f);
+        const core::vector3df a = velocity.getHorizontalAngle();
+        const core::vector3df unit(cosDeg(a.X) * sinDeg(a.Y), -sinDeg(a.X), cosDeg(a.X) * cosDeg(a.Y));
+        B = unit * -F;
+        Bh = B * dt * 0.5f;
+    }
+
+    // 4. Main engine along the nose.
+    core::vector3df rotation = bodyNode->getRotation();
+    const f32 p = rotation.X, y = rotation.Y;
+    const f32 F = engineAccel * k * (engineOn ? 1.0f : 0.0f);
+    const core::vector3df u(-cosDeg(p) * sinDeg(y), sinDeg(p), -cosDeg(p) * cosDeg(y));
+    const core::vector3df E = u * F;
+    const core::vector3df Eh = E * dt * 0.5f;
+
+    // 5. Engine counters.
+    engineHeld = engineOn ? engineHeld + 1 : 0;
+    brakeHeld = brakeOn ? brakeHeld + 1 : 0;
+    engineReleased = engineOn ? 0 : engineReleased + 1;
+    brakeReleased = brakeOn ? 0 : brakeReleased + 1;
+
+    const core::vector3df P = bodyNode->getPosition();
+    f32 pass = -1.0f;
+    if (track.ringCount > 0) {
+        // 6-7. Where the craft is along the current segment.
+        const int32_t i = ringsPassed;
+        const core::vector3df& R0 = track.positions[track.wrap(i)];
+        const core::vector3df& R1 = track.positions[track.wrap(i + 1)];
+        const core::vector3df& R2 = track.positions[track.wrap(i + 2)];
+        const f32 r0 = CraftTrack::kTubePerSize * track.sizes[track.wrap(i)];
+        const f32 r1 = CraftTrack::kTubePerSize * track.sizes[track.wrap(i + 1)];
+        const core::vector3df D = R1 - R0;
+        const f32 lengthD = D.getLength();
+        const f32 t = (P - R0).dotProduct(D) / lengthD / lengthD;
+        ringProgress = t;
+        const core::vector3df toNext = R2 - R1;
+        pass = (P - R1).dotProduct(toNext) / ((P - R1).getLength() * toNext.getLength());
+
+        // 8. Tube test at the position the craft is heading for.
+        const core::vector3df Q = R0 + D * t;
+        const f32 tc = core::clamp(t, 0.0f, 1.0f);
+        const core::vector3df ahead = P + velocity * dt;
+        const f32 allowed = (1.0f - tc) * r0 + tc * r1 - kWallMargin;
+        if ((ahead - Q).getLength() <= allowed) {
+            // 9. Inside.
+            hitCount = 0;
+            wallBounce.set(-1.0f, -1.0f, -1.0f);
+            if (shieldNode) shieldNode->setVisible(false);
+        } else if (isPlayer) {
+            // 10. The player's craft slides along the wall and pays for the speed it loses.
+            if (wallBounce.X < 0.0f) {
+                const core::vector3df d = D / lengthD;
+                const f32 speed = velocity.getLength();
+                // A craft at rest has no direction: its factors then follow the tube alone.
+                const core::vector3df w = speed > 0.0f ? velocity / speed : core::vector3df(0, 0, 0);
+                wallBounce.X = 1.0f - std::fabs(std::fabs(w.X) - std::fabs(d.X));
+                wallBounce.Y = 1.0f - std::fabs(std::fabs(w.Y) - std::fabs(d.Y));
+                wallBounce.Z = 1.0f - std::fabs(std::fabs(w.Z) - std::fabs(d.Z));
+                flashShield(P, Q);
+            }
+            if ((P + velocity * dt - Q).getLength() > (P - Q).getLength()) {
+                const core::vector3df vOld = velocity;
+                velocity.X *= wallBounce.X;
+                velocity.Y *= wallBounce.Y;
+                velocity.Z *= wallBounce.Z;
+                velocity *= 0.95f;
+                const f32 m = (easyMode || tutorialMode) ? 0.5f : 1.0f;
+                battery -= (vOld.getLength() - velocity.getLength()) * mass * 0.001f * 0.005f * m;
+            }
+            ++hitCount;
+        } else {
+            // 11. A rival bounces off: the radial part mirrored, the speed cut by the angle.
+            const core::vector3df N = Q - P;
+            const f32 c = (-velocity).dotProduct(N) / (N.getLength() * velocity.getLength());
+            if (c >= 0.0f) {
+                const f32 s = (-velocity).dotProduct(N) / N.getLengthSQ();
+                velocity += N * (2.0f * s);
+                const f32 ac = std::fabs(c);
+                velocity *= ac < 0.5f ? 0.6f : (ac < 0.866f ? 0.3f : 0.1f);
+            }
+            ++hitCount;
+        }
+    }
+
+    // 12. Integration.
+    lastPosition = P;
+    bodyNode->setPosition(P + velocity * dt + Eh + Bh);
+    velocity += E + B;
+
+    // 13. Ramped turning.
+    turnAxis(pitchInput, pitchHeld, pitchReleased, lastPitchDir, pitchRamp, pitchRate, dt, rotation.X);
+    turnAxis(yawInput, yawHeld, yawReleased, lastYawDir, yawRamp, yawRate, dt, rotation.Y);
+    bodyNode->setRotation(rotation);
+
+    // 14. The ring turns to face the travel, the pods pitch into it.
+    if (velocity.getLength() > vMin) {
+        const core::vector3df a = velocity.getHorizontalAngle();
+        if (ringNode) ringNode->setRotation(core::vector3df(0.0f, a.Y + 180.0f - rotation.Y, rotation.Z));
+        if (sideNode) sideNode->setRotation(core::vector3df(-a.X - rotation.X, 0.0f, rotation.Z));
+    }
+
+    // 15. Rings and laps.
+    if (track.ringCount > 0) {
+        if (pass >= 0.0f) {
+            ++ringsPassed;
+            ringProgress = 0.0f;
+            if (ringsPassed % track.ringCount == 0) lapsCompleted = ringsPassed / track.ringCount;
+        } else if (ringsPassed > 0 && ringProgress < 0.0f) {
+            --ringsPassed;
+        }
+    }
+
+    // 16.
+    bodyNode->updateAbsolutePosition();
+    if (ringNode) ringNode->updateAbsolutePosition();
+    if (sideNode) sideNode->updateAbsolutePosition();
+    if (shieldNode) shieldNode->updateAbsolutePosition();
+    for (scene::IBillboardSceneNode* nozzle : nozzleNodes)
+        if (nozzle) nozzle->updateAbsolutePosition();
+    collided = 0;
+    return true;
+}
+
+void ShuttleShip::flashShield(const core::vector3df& from, const core::vector3df& craftPosition) {
+    if (!shieldMesh || shieldMesh->getMeshBufferCount() == 0) return;
+    scene::IMeshBuffer* buffer = shieldMesh->getMeshBuffer(0);
+    if (buffer->getVertexType() != video::EVT_STANDARD) return;
+    const core::vector3df g = from - craftPosition;
+    const f32 gLength = g.getLength();
+    video::S3DVertex* vertices = static_cast<video::S3DVertex*>(buffer->getVertices());
+    for (u32 v = 0; v < buffer->getVertexCount(); ++v) {
+        const core::vector3df& n = vertices[v].Normal;
+        const f32 denominator = n.getLength() * gLength;
+        f32 e = denominator > 0.0f ? n.dotProduct(g) / denominator : 0.0f;
+        if (!(e > 0.0f)) e = 0.0f;
+        const u32 strong = core::min_(255u, static_cast<u32>(e * 256.0f));
+        const u32 soft = static_cast<u32>(e * 128.0f);
+        vertices[v].Color.set(strong, soft, soft, strong);
+    }
+    buffer->setDirty(scene::EBT_VERTEX);
+}
+
+bool ShuttleShip::collideWith(uint32_t, ShuttleShip* const* others, int32_t count) {
+    for (int32_t n = 0; n < count; ++n) {
+        if (collided) break;
+        ShuttleShip* O = others[n];
+        if (!O || O == this) continue;
+        const core::vector3df PA = bodyNode->getPosition();
+        const core::vector3df PO = O->bodyNode->getPosition();
+        const core::vector3df d = PO - PA;
+        const f32 L = d.getLength();
+        const f32 R = radius + O->radius;
+        if (L >= R) continue;
+        const f32 L2 = L * L;
+        const core::vector3df uA = d * (velocity.dotProduct(d) / L2);
+        const core::vector3df tA = velocity - uA;
+        const core::vector3df dO = PA - PO;
+        const core::vector3df uO = dO * (O->velocity.dotProduct(dO) / L2);
+        const core::vector3df tO = O->velocity - uO;
+        const f32 kA = (1.0f + bounce) / (1.0f + mass / O->mass);
+        const f32 kO = (1.0f + O->bounce) / (1.0f + O->mass / mass);
+        velocity = uA + (uO - uA) * kA + tA;
+        O->velocity = uO + (uA - uO) * kO + tO;
+        const f32 h = (1.0f - L / R) * 0.5f;
+        bodyNode->setPosition(PA + (PA - PO) * (h * (R / L)));
+        O->bodyNode->setPosition(PO + (PO - PA) * (h * (R / L)));
+        battery -= mass / 50.0f;
+        O->flashShield(PA, PO);
+        O->collided = 1;
+        flashShield(PO, PA);
+        collided = 1;
+    }
+    return true;
+}
+
+void ShuttleShip::blendAngles(const core::vector3df& a, const core::vector3df& b, core::vector3df& out) const {
+    const f32 in[2][2] = {{a.X, b.X}, {a.Y, b.Y}};
+    f32 result[2];
+    for (int axis = 0; axis < 2; ++axis) {
+        f32 m = (in[axis][0] + in[axis][1]) / 2.0f;
+        if (std::fabs(in[axis][0] - in[axis][1]) > 180.0f) {
+            m += 180.0f;
+            if (m >= 360.0f) m -= 360.0f;
+            if (m < 0.0f) m += 360.0f;
+        }
+        result[axis] = m;
+    }
+    out.X = result[0];
+    out.Y = result[1];
+}
+
+void ShuttleShip::pilot(uint32_t, const CraftTrack& track) {
+    pitchInput = yawInput = thrustKey = brakeKey = 0;
+    if (track.ringCount <= 0 || !bodyNode) return;
+    bool overSteer = false;
+
+    const int32_t i = ringsPassed;
+    core::vector3df R[5];
+    for (int32_t k = 0; k < 5; ++k) R[k] = track.positions[track.wrap(i + k)];
+    core::vector3df L[12];
+    for (int32_t k = 0; k < 12; ++k) L[k] = track.headings[track.wrap(i + k)];
+    const core::vector3df P = bodyNode->getPosition();
+    const core::vector3df v = velocity;
+    const f32 sp = v.getLength() / 50.0f;
+    const f32 s1 = track.sizes[track.wrap(i + 1)];
+    const core::vector3df travel = v.getHorizontalAngle();
+    const core::vector3df bodyRotation = bodyNode->getRotation();
+    f32 noseYaw = bodyRotation.Y + 180.0f;
+    if (noseYaw >= 360.0f) noseYaw -= 360.0f;
+    const core::vector3df nose(360.0f - bodyRotation.X, noseYaw, bodyRotation.Z);
+    core::vector3df target = nose;
+
+    // 2. Speed band.
+    if (sp <= kDirectAimSpeed) {
+        thrustKey = 1;
+        const core::vector3df aim = (R[1] - P).getHorizontalAngle();
+        target.X = aim.X;
+        target.Y = aim.Y;
+    } else {
+        const PilotBand* band = &kBands[0];
+        for (const PilotBand& candidate : kBands) {
+            band = &candidate;
+            if (sp <= candidate.upTo) break;
+        }
+        if (band->thrust) thrustKey = 1;
+        const int32_t a = band->a, b = band->b, c = band->c;
+        // 3. Does the window cross 0/360?
+        bool yawWrap = std::fabs(L[b].Y - L[a].Y) > 180.0f;
+        bool pitchWrap = std::fabs(L[b].X - L[a].X) > 180.0f;
+        for (int32_t k = b; k <= c - 2; ++k) {
+            if (std::fabs(L[k].Y - L[k + 1].Y) > 180.0f) yawWrap = true;
+            if (std::fabs(L[k].X - L[k + 1].X) > 180.0f) pitchWrap = true;
+        }
+        // 4. Mean direction of the window.
+        auto lift = [](f32 angle, bool wrap) { return wrap && angle <= 90.0f ? angle + 360.0f : angle; };
+        f32 sumY = lift(L[a].Y, yawWrap), sumX = lift(L[a].X, pitchWrap);
+        for (int32_t k = b; k < c; ++k) {
+            sumY += lift(L[k].Y, yawWrap);
+            sumX += lift(L[k].X, pitchWrap);
+        }
+        const f32 count = static_cast<f32>(c - b + 1);
+        const f32 meanY = sumY / count, meanX = sumX / count;
+        // 5. Yaw, over-corrected by the band's gain.
+        f32 e = signedOnce(meanY - travel.Y) * band->gain;
+        if (std::fabs(e) > 75.0f) brakeKey = 1;
+        if (e > 180.0f) {
+            e = 175.0f;
+            overSteer = true;
+        } else if (e < -180.0f) {
+            e = -175.0f;
+            overSteer = true;
+        }
+        target.Y = wrapOnce(travel.Y + e);
+        // 6. Pitch.
+        e = core::clamp(signedOnce(meanX - travel.X) * band->gain, -90.0f, 90.0f);
+        target.X = wrapOnce(travel.X + e);
+    }
+
+    // 7. Keep to the tube near the rings at low speed.
+    const core::vector3df Q = R[0] + (R[1] - R[0]) * ringProgress;
+    const f32 d = (P - Q).getLength();
+    const f32 W = 50.0f * s1;
+    const core::vector3df afterNext = (R[2] - P).getHorizontalAngle();
+    if (d > W - 1250.0f && sp < 300.0f) {
+        target.X = afterNext.X;
+        target.Y = afterNext.Y;
+    } else if (d > W - 2500.0f && sp < 300.0f) {
+        blendAngles(target, afterNext, target);
+    }
+
+    // 8. Two seconds ahead.
+    const core::vector3df F = P + v * 2.0f;
+    f32 uAlong = 0.0f;
+    core::vector3df A, Bk;
+    for (int32_t k = 0; k < 4; ++k) {
+        A = R[k];
+        Bk = R[k + 1];
+        const core::vector3df seg = Bk - A;
+        uAlong = (F - A).dotProduct(seg) / seg.getLengthSQ();
+        if (uAlong >= 0.0f && uAlong < 1.0f) break;
+    }
+    const core::vector3df Pq = A + (Bk - A) * uAlong;
+    if ((F - Pq).getLength() > W - 500.0f && sp > 100.0f && sp < 300.0f) {
+        const core::vector3df aim = (Pq - F).getHorizontalAngle();
+        target.X = aim.X;
+        target.Y = aim.Y;
+        brakeKey = 1;
+    }
+
+    // 9. Steer the nose toward the target.
+    const f32 dY = wrapOnce(target.Y - nose.Y);
+    const f32 dX = wrapOnce(target.X - nose.X);
+    if (dY > 0.5f && dY <= 180.0f) yawInput = 1;
+    else if (dY > 180.0f && dY < 359.5f) yawInput = -1;
+    if (dX > 0.5f && dX <= 180.0f) pitchInput = -1;
+    else if (dX > 180.0f && dX < 359.5f) pitchInput = 1;
+    if (overSteer && ((dY > 90.0f && dY < 270.0f) || (dX > 90.0f && dX < 270.0f))) thrustKey = 0;
+}
+
+void ShuttleShip::updateFlames(uint32_t elapsedMs) {
+    const f32 dt = static_cast<f32>(elapsedMs) / 1000.0f;
+    const f32 k = 50.0f * dt;
+    const f32 vMin = 30.0f * k;
+    const bool player = isPlayer != 0;
+    const core::vector3df rotation = bodyNode->getRotation();
+    const f32 p = rotation.X, y = rotation.Y;
+    const core::vector3df a = velocity.getHorizontalAngle();
+    const f32 w = player ? 12.0f : 15.0f;
+    const core::vector3df Wh(-w * cosDeg(a.Y), 0.0f, w * sinDeg(a.Y));
+    const core::vector3df Wv(0.0f, w, 0.0f);
+
+    const bool onE = player ? (thrustKey != 0 || steerThrust != 0) : thrustKey != 0;
+    const bool onS = player ? (brakeKey != 0 || steerBrake != 0) : brakeKey != 0;
+    const core::vector3df Xe =
+        core::vector3df(cosDeg(p) * sinDeg(y), -sinDeg(p), cosDeg(p) * cosDeg(y)) * (engineAccel * k * (onE ? 1.0f : 0.0f));
+    core::vector3df Xs(0, 0, 0);
+    const f32 speed = velocity.getLength();
+    if (speed > vMin) {
+        core::vector3df dir;
+        if (player && exhaustAnchors[0] && nozzleNodes[2]) {
+            exhaustAnchors[0]->updateAbsolutePosition();
+            nozzleNodes[2]->updateAbsolutePosition();
+            dir = nozzleNodes[2]->getAbsolutePosition() - exhaustAnchors[0]->getAbsolutePosition();
+        } else {
+            dir = velocity;
+        }
+        dir.normalize();
+        Xs = dir * (brakeAccel * k * (onS ? 1.0f : 0.0f));
+    }
+
+    const core::vector3df drift = velocity * dt;
+    core::vector3df circleA[13], circleB[13];
+    for (int32_t c = 0; c < 13; ++c) {
+        const f32 cx = 5.0f * cosDeg(30.0f * c), cy = 5.0f * sinDeg(30.0f * c);
+        circleA[c].set(cx * cosDeg(y), cy, -cx * sinDeg(y));
+        circleB[c].set(cx * cosDeg(a.Y), cy, -cx * sinDeg(a.Y));
+    }
+
+    for (int32_t j = 0; j < 4; ++j) {
+        if (!nozzleNodes[j]) continue;
+        const core::vector3df N = nozzleNodes[j]->getAbsolutePosition();
+        const core::vector3df& X = j < 2 ? Xe : Xs;
+        if (EnEffectSceneNode* trail = flameTrails[j]) {
+            trail->setVisible(true);
+            for (int32_t m = EnEffectSceneNode::kRows - 1; m >= 1; --m) {
+                core::vector3df D;
+                if (player) {
+                    D = X * 2.0f + drift;
+                } else if (j >= 2) {
+                    D = X * 3.0f + drift;
+                } else {
+                    const f32 f = 0.9f + static_cast<f32>(16 - m) / 160.0f;
+                    D = X * 3.0f + drift * (f * f);
+                }
+                for (auto& strip : trail->strips) {
+                    strip[2 * m].Pos = strip[2 * m - 2].Pos + D;
+                    strip[2 * m + 1].Pos = strip[2 * m - 1].Pos + D;
+                }
+            }
+            trail->strips[0][0].Pos = N + Wh;
+            trail->strips[0][1].Pos = N - Wh;
+            trail->strips[2][0].Pos = N + Wh;
+            trail->strips[2][1].Pos = N - Wh;
+            trail->strips[1][0].Pos = N + Wv;
+            trail->strips[1][1].Pos = N - Wv;
+            trail->strips[3][0].Pos = N + Wv;
+            trail->strips[3][1].Pos = N - Wv;
+        }
+        if (EnEffect2SceneNode* glowNode = flameGlows[j]) {
+            const bool lit = j < 2 ? (engineHeld > 0 || engineReleased < 8) : (brakeHeld > 0 || brakeReleased < 8);
+            glowNode->setVisible(lit);
+            const core::vector3df G = X * (player ? 0.15f : 0.3f) + drift;
+            for (int32_t r = EnEffect2SceneNode::kRings - 1; r >= 1; --r) {
+                for (int32_t c = 0; c < EnEffect2SceneNode::kColumns; ++c) {
+                    core::vector3df pos = glowNode->grid[13 * (r - 1) + c].Pos + G;
+                    if (j < 2 && engineHeld >= r) pos += circleA[c];
+                    else if (j >= 2 && brakeHeld >= r && speed > k) pos += circleB[c];
+                    glowNode->grid[13 * r + c].Pos = pos;
+                }
+            }
+            for (int32_t c = 0; c < EnEffect2SceneNode::kColumns; ++c) glowNode->grid[c].Pos = N + circleA[c];
+        }
+    }
+}

@@ -1,0 +1,232 @@
+// vantrel-sim: races a course without a window (NULL driver) and prints how every craft fared.
+//
+//   vantrel-sim --course N [--mode M] [--seed S] [--quiet]   one course (mode 0 Easy, 1 Normal; both if absent)
+//   vantrel-sim --all [--seed S] [--quiet]                   courses 0 to 12 under both modes
+//
+// The player's craft (the starting set-up) is flown by the same autopilot as the rivals; the 13
+// rivals are built as the race builds them (rows, course and Easy masses, start grid) and every
+// 25 ms tick runs the race's order of calls: the player's control, effects and jets, each rival's
+// step and effects, then the collisions with the player first. Same seed, same result.
+#include <irrlicht.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "career/CraftCatalogue.h"
+#include "career/ProgressRecord.h"
+#include "craft/CraftTrack.h"
+#include "craft/ShuttleShipEnemy.h"
+#include "craft/ShuttleShipMine.h"
+#include "race/CourseTable.h"
+
+using namespace irr;
+
+namespace {
+
+constexpr uint32_t kTick = 25;
+constexpr int32_t kRivals = 13;
+constexpr int32_t kLaps = 3;
+constexpr int32_t kStartSignalTicks = 80;
+constexpr int32_t kTickLimit = 40 * 60 * 10;  // ten simulated minutes after the start signal
+constexpr float kFinishLimitSeconds = 8 * 60;
+
+const float kGrid[14][2] = {{0, 3750},     {1750, 2500},   {3500, 1250},  {-1750, 2500}, {0, 1250},
+                            {1750, 0},     {3500, -1250},  {-3500, 1250}, {-1750, 0},    {0, -1250},
+                            {1750, -2500}, {-3500, -1250}, {-1750, -2500}, {0, -3750}};
+
+// Craft built from their part rows without meshes: the body is an empty node.
+template <class Base>
+struct SimCraft : Base {
+    using Base::setUpFromParts;
+    void attachBody(scene::ISceneManager* manager) {
+        scene::SAnimatedMesh* empty = new scene::SAnimatedMesh();
+        scene::SMesh* frame = new scene::SMesh();
+        empty->addMesh(frame);
+        frame->drop();
+        this->bodyNode = manager->addAnimatedMeshSceneNode(empty);
+        empty->drop();
+    }
+};
+
+struct Result {
+    int32_t finishTick = -1;  // ticks from the start signal to the end of lap 3, -1 if not reached
+    int32_t laps = 0;
+    int32_t ticksRaced = 0;
+    int32_t wallTicks = 0;
+    int32_t collisions = 0;
+};
+
+struct CourseSummary {
+    int32_t finished = 0;
+    float slowest = 0.0f;
+    float wallShare = 0.0f;
+};
+
+CourseSummary raceCourse(scene::ISceneManager* manager, int32_t courseIndex, int32_t mode, unsigned seed, bool quiet) {
+    manager->clear();
+    std::srand(seed);
+    CraftTrack track;
+    track.readLayout(*courseTable[courseIndex].ringLayout);
+
+    SimCraft<ShuttleShipEnemy> rivals[kRivals];
+    ShuttleShip* rivalList[kRivals];
+    for (int32_t i = 0; i < kRivals; ++i) {
+        SimCraft<ShuttleShipEnemy>& rival = rivals[i];
+        rival.hullRow = 5 + i % 3;
+        if (rival.hullRow == 7 && courseIndex != 1 && courseIndex != 3) rival.engineRow = rival.sideEngineRow = 4;
+        rival.setUpFromParts();
+        rival.mass += ShuttleShipEnemy::courseMassChange(courseIndex);
+        rival.updatePerformance();
+        rival.attachBody(manager);
+        if (mode == 0) {
+            rival.mass += 300.0f;
+            rival.updatePerformance();
+        }
+        rivalList[i] = &rival;
+    }
+    SimCraft<ShuttleShipMine> player;
+    ProgressRecord fresh;
+    initProgressRecord(fresh);
+    startCareer(fresh);
+    player.hullRow = fresh.equipped[0];
+    player.thrusterRow = fresh.equipped[1];
+    player.batteryRow = fresh.equipped[2];
+    player.engineRow = fresh.equipped[3];
+    player.sideEngineRow = fresh.equipped[4];
+    player.setUpFromParts();
+    player.updatePerformance();
+    player.attachBody(manager);
+    if (mode == 0) player.batteryCapacity += 400.0f;
+    player.battery = player.batteryCapacity;
+    player.easyMode = mode == 0;
+    player.finished = 1;  // flown by the autopilot
+
+    // Start grid.
+    const int32_t playerSlot = std::rand() % 13;
+    const core::vector3df firstRing = track.ringCount > 0 ? track.rotations[0] : core::vector3df(0, 0, 0);
+    int32_t nextRival = 0;
+    for (int32_t slot = 0; slot < 14 && nextRival < kRivals; ++slot) {
+        ShuttleShip* craft = slot == playerSlot ? static_cast<ShuttleShip*>(&player) : rivalList[nextRival];
+        if (slot != playerSlot) craft->racerIndex = nextRival++;
+        craft->gridSlot = slot;
+        craft->bodyNode->setPosition(core::vector3df(kGrid[slot][0], kGrid[slot][1], 0));
+        craft->bodyNode->setRotation(core::vector3df(firstRing.X, firstRing.Y - 180.0f, 0));
+        craft->bodyNode->updateAbsolutePosition();
+    }
+
+    Result results[kRivals + 1];  // 0 the player, 1.. the rivals
+    ShuttleShip* all[kRivals + 1] = {&player};
+    for (int32_t i = 0; i < kRivals; ++i) all[i + 1] = rivalList[i];
+    bool playerOut = false;
+    for (int32_t tick = 0; tick < kTickLimit + kStartSignalTicks; ++tick) {
+        if (!playerOut) {
+            player.control(kTick, nullptr, track);
+            player.updateEffects(kTick);
+            player.updateJets(kTick);
+            if (player.battery < 0.0f) playerOut = true;  // the race retires it
+        }
+        for (int32_t i = 0; i < kRivals; ++i) {
+            rivals[i].step(kTick, track);
+            rivals[i].updateEffects(kTick);
+        }
+        if (!playerOut) player.collideWith(kTick, rivalList, kRivals);
+        for (int32_t i = 0; i + 1 < kRivals; ++i) rivals[i].collideWith(kTick, rivalList + i + 1, kRivals - i - 1);
+
+        bool allDone = true;
+        for (int32_t c = 0; c <= kRivals; ++c) {
+            Result& r = results[c];
+            ShuttleShip* craft = all[c];
+            if (r.finishTick >= 0 || (c == 0 && playerOut)) continue;
+            ++r.ticksRaced;
+            if (craft->hitCount > 0) ++r.wallTicks;
+            if (craft->collided) ++r.collisions;
+            r.laps = craft->lapsCompleted;
+            if (craft->lapsCompleted >= kLaps) r.finishTick = tick + 1;
+            else if (c > 0) allDone = false;
+        }
+        if (allDone) break;
+    }
+
+    CourseSummary summary;
+    if (!quiet) std::printf("course %d (%s) mode %d, %d rings, seed %u\n", courseIndex, courseTable[courseIndex].name,
+                            mode, track.ringCount, seed);
+    for (int32_t c = 0; c <= kRivals; ++c) {
+        const Result& r = results[c];
+        const float share = r.ticksRaced > 0 ? 100.0f * r.wallTicks / r.ticksRaced : 0.0f;
+        if (!quiet) {
+            char who[32];
+            if (c == 0) std::snprintf(who, sizeof who, "player");
+            else std::snprintf(who, sizeof who, "rival %2d (hull %d)", c - 1, rivals[c - 1].hullRow);
+            if (r.finishTick >= 0)
+                std::printf("  %-18s finished in %6d ticks (%6.1f s)", who, r.finishTick, r.finishTick * 0.025f);
+            else
+                std::printf("  %-18s %s after %d laps        ", who, c == 0 && playerOut ? "retired" : "stopped", r.laps);
+            std::printf("  wall %5d ticks (%4.1f %%)  collisions %d\n", r.wallTicks, share, r.collisions);
+        }
+        if (c == 0) continue;
+        if (r.finishTick >= 0 && r.finishTick * 0.025f <= kFinishLimitSeconds) ++summary.finished;
+        if (r.finishTick >= 0 && r.finishTick * 0.025f > summary.slowest) summary.slowest = r.finishTick * 0.025f;
+        if (r.finishTick < 0) summary.slowest = kTickLimit * 0.025f;
+        if (share > summary.wallShare) summary.wallShare = share;
+    }
+    std::printf("course %d mode %d: finished %d/%d, slowest %.1f s, wall %.1f %%\n", courseIndex, mode, summary.finished,
+                kRivals, summary.slowest, summary.wallShare);
+    std::fflush(stdout);
+    return summary;
+}
+
+void usage() {
+    std::fprintf(stderr, "usage: vantrel-sim --course N [--mode 0|1] [--seed S] [--quiet]\n"
+                         "       vantrel-sim --all [--seed S] [--quiet]\n");
+}
+
+bool parseInt(const char* text, long low, long high, long& out) {
+    char* end = nullptr;
+    out = std::strtol(text, &end, 10);
+    return end && *end == '\0' && end != text && out >= low && out <= high;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    long course = -1, mode = -1, seed = 1;
+    bool all = false, quiet = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--all") all = true;
+        else if (arg == "--quiet") quiet = true;
+        else if (arg == "--course" && i + 1 < argc && parseInt(argv[i + 1], 0, kCourseCount - 1, course)) ++i;
+        else if (arg == "--mode" && i + 1 < argc && parseInt(argv[i + 1], 0, 1, mode)) ++i;
+        else if (arg == "--seed" && i + 1 < argc && parseInt(argv[i + 1], 0, 0x7fffffff, seed)) ++i;
+        else {
+            usage();
+            return 2;
+        }
+    }
+    if (all == (course >= 0)) {
+        usage();
+        return 2;
+    }
+    SIrrlichtCreationParameters params;
+    params.DriverType = video::EDT_NULL;
+    params.LoggingLevel = ELL_NONE;
+    IrrlichtDevice* device = createDeviceEx(params);
+    if (!device) {
+        std::fprintf(stderr, "vantrel-sim: cannot create the NULL device\n");
+        return 1;
+    }
+    int failures = 0;
+    const long first = all ? 0 : course, last = all ? kLastChampionshipCourse : course;
+    for (long c = first; c <= last; ++c) {
+        for (long m = 0; m <= 1; ++m) {
+            if (mode >= 0 && m != mode) continue;
+            const CourseSummary s = raceCourse(device->getSceneManager(), static_cast<int32_t>(c),
+                                               static_cast<int32_t>(m), static_cast<unsigned>(seed), quiet);
+            if (s.finished < kRivals || s.slowest > kFinishLimitSeconds || s.wallShare >= 10.0f) ++failures;
+        }
+    }
+    device->drop();
+    return failures == 0 ? 0 : 3;
+}
