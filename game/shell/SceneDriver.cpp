@@ -4,6 +4,12 @@
 #include "KVXConf.h"
 #include "MessageBox.h"
 #include "ProcessStart.h"
+#include "career/SceneGameMenu.h"
+#include "career/SceneGameSelect.h"
+#include "career/SceneLoad.h"
+#include "career/SceneRaceSelect.h"
+#include "career/SceneSave.h"
+#include "frontend/SceneEnding.h"
 #include "frontend/SceneLogo.h"
 #include "frontend/SceneOpening.h"
 #include "shell/GameLog.h"
@@ -28,7 +34,7 @@ const char kConfigToolPath[] = "./VantrelConfig";
 
 SceneDriver::SceneDriver() = default;
 
-SceneDriver::~SceneDriver() = default;
+SceneDriver::~SceneDriver() { destroyScreens(); }
 
 int SceneDriver::run() {
     int exitCode = 0;
@@ -124,6 +130,19 @@ bool SceneDriver::startUp(int& exitCode) {
     return true;
 }
 
+void SceneDriver::runSceneLoop(const SceneContext& sceneContext, int32_t firstId) {
+    context = sceneContext;
+    device = sceneContext.device;
+    previousId = 0;
+    currentId = firstId;
+    sceneLoop();
+    device = nullptr;  // the caller's
+}
+
+int32_t SceneDriver::chosenCourse() const { return raceSelect ? raceSelect->selectedCourse : 0; }
+
+bool SceneDriver::runScreen(SceneLoop& screen, int32_t, int32_t* next) { return screen.run(next); }
+
 void SceneDriver::sceneLoop() {
     for (;;) {
         nextId = currentId;
@@ -142,7 +161,45 @@ bool SceneDriver::runScene(int32_t id, int32_t& next) {
                 titleContext.gpuServices = nullptr;  // the title menu uses no shaders
                 opening = new SceneOpening(titleContext);
             }
-            if (!opening->run(&next)) return false;
+            if (!runScreen(*opening, id, &next)) return false;
+            break;
+        }
+        case sceneid::kGameSelect: {
+            if (!gameSelect) gameSelect = new SceneGameSelect(context, &progress);
+            // A new career is being chosen: no tutorial played for it yet, no ending seen.
+            progress.tutorialPlayed = 0;
+            progress.endingSeen = 0;
+            if (!runScreen(*gameSelect, id, &next)) return false;
+            progress.driveMode = progress.gameMode == 0 ? 1 : 0;  // Easy careers start assisted
+            break;
+        }
+        case sceneid::kCareerHub:
+        case sceneid::kCareerHubAgain: {
+            if (!gameMenu) gameMenu = new SceneGameMenu(context, &progress);
+            if (previousId == sceneid::kGameSelect || previousId == sceneid::kTutorial) gameMenu->startCareer();
+            if (!runScreen(*gameMenu, id, &next)) return false;
+            break;
+        }
+        case sceneid::kLoad: {
+            if (!loadScreen) loadScreen = new SceneLoad(context, &progress);
+            next = previousId;  // where the screen goes back to
+            if (!runScreen(*loadScreen, id, &next)) return false;
+            break;
+        }
+        case sceneid::kSave: {
+            if (!saveScreen) saveScreen = new SceneSave(context, &progress);
+            next = previousId;
+            if (!runScreen(*saveScreen, id, &next)) return false;
+            break;
+        }
+        case sceneid::kCourseSelect: {
+            if (!raceSelect) raceSelect = new SceneRaceSelect(context, &progress);
+            if (!runScreen(*raceSelect, id, &next)) return false;
+            break;
+        }
+        case sceneid::kEnding: {
+            if (!ending) ending = new SceneEnding(context, &progress);
+            if (!runScreen(*ending, id, &next)) return false;
             break;
         }
         case sceneid::kConfigTool:
@@ -163,14 +220,32 @@ void SceneDriver::applyRace(int32_t courseIndex, const RaceResult& result, int32
     applyRaceResult(progress, courseIndex, result, next);
 }
 
-void SceneDriver::shutdown() {
-    Mix_CloseAudio();
-    if (pad) SDL_JoystickClose(pad);
-    pad = nullptr;
+void SceneDriver::destroyScreens() {
+    // In the fixed order: ending, race, course select, save, load, hub, tutorial, mode select,
+    // title, logo (the race and the tutorial have no screen yet).
+    delete ending;
+    ending = nullptr;
+    delete raceSelect;
+    raceSelect = nullptr;
+    delete saveScreen;
+    saveScreen = nullptr;
+    delete loadScreen;
+    loadScreen = nullptr;
+    delete gameMenu;
+    gameMenu = nullptr;
+    delete gameSelect;
+    gameSelect = nullptr;
     delete opening;
     opening = nullptr;
     delete logo;
     logo = nullptr;
+}
+
+void SceneDriver::shutdown() {
+    Mix_CloseAudio();
+    if (pad) SDL_JoystickClose(pad);
+    pad = nullptr;
+    destroyScreens();
     if (soundBank) freeSoundBank(*soundBank);
     delete soundBank;
     soundBank = nullptr;

@@ -10,8 +10,15 @@
 #include <cstdint>
 
 struct SoundBank;
+class SceneLoop;
 class SceneLogo;
 class SceneOpening;
+class SceneGameSelect;
+class SceneGameMenu;
+class SceneLoad;
+class SceneSave;
+class SceneRaceSelect;
+class SceneEnding;
 
 // Scene ids that screens name as the next scene.
 namespace sceneid {
@@ -32,7 +39,7 @@ constexpr int32_t kEnding = 14;
 class SceneDriver {
 public:
     SceneDriver();
-    ~SceneDriver();
+    virtual ~SceneDriver();
 
     // Runs the whole game; returns the process exit code (0, or -1 for a failed start-up).
     int run();
@@ -40,12 +47,25 @@ public:
     // Folds a finished race into the career; may turn `nextId` into the ending.
     void applyRace(int32_t courseIndex, const RaceResult& result, int32_t& nextId);
 
+    // The scene loop alone, from `firstId`, over an engine context the caller owns (tests run it
+    // on a windowless device with scripted screens). Screens made stay until the driver goes.
+    void runSceneLoop(const SceneContext& sceneContext, int32_t firstId);
+
+    ProgressRecord& record() { return progress; }
+    // The course last chosen in the course select (the race's course index); 0 before any.
+    int32_t chosenCourse() const;
+
+protected:
+    // Shows one screen: its run with the next-id variable. Tests replace it with a script.
+    virtual bool runScreen(SceneLoop& screen, int32_t id, int32_t* next);
+
 private:
     bool startUp(int& exitCode);
     void sceneLoop();
     // Runs the screen of `id`; false ends the loop (failed screen, or an id without a screen).
     bool runScene(int32_t id, int32_t& next);
     void shutdown();
+    void destroyScreens();
 
     EventRelay relay;
     SceneContext context;
@@ -60,4 +80,10 @@ private:
 
     SceneLogo* logo = nullptr;
     SceneOpening* opening = nullptr;
+    SceneGameSelect* gameSelect = nullptr;
+    SceneGameMenu* gameMenu = nullptr;
+    SceneLoad* loadScreen = nullptr;
+    SceneSave* saveScreen = nullptr;
+    SceneRaceSelect* raceSelect = nullptr;
+    SceneEnding* ending = nullptr;
 };

@@ -7,6 +7,8 @@
 
 #include <SDL.h>
 
+#include <string>
+
 using namespace irr;
 
 SceneLoop::SceneLoop(const SceneContext& context) : SceneBase(context) {}
@@ -112,4 +114,39 @@ int SceneLoop::noteHighlight(int item) {
     return item;
 }
 
+int SceneLoop::noteHighlight(int item, bool selectionChanged) {
+    if (selectionChanged || (item != -1 && item != hoveredAction)) playEffect(sound::kHighlight, 1);
+    return item;
+}
+
+void SceneLoop::continueMenuMusic() {
+    if (Mix_PlayingMusic() == 0) Mix_PlayMusic(soundBank->music[sound::kMenuMusic], -1);
+}
+
 void SceneLoop::playEffect(int slot, int channel) { sound::playEffect(soundBank, slot, channel); }
+
+gui::IGUIImage* addGuiPicture(video::IVideoDriver* videoDriver, gui::IGUIEnvironment* guiEnvironment,
+                              const char* path, int x, int y, gui::IGUIElement* parent, bool visible, bool* loaded) {
+    video::ITexture* texture = videoDriver->getTexture(path);
+    if (loaded) *loaded = texture != nullptr;
+    gui::IGUIImage* image = guiEnvironment->addImage(texture, core::position2di(x, y), true, parent);
+    image->setVisible(visible);
+    return image;
+}
+
+gui::IGUIImage* SceneLoop::addPicture(const char* path, int x, int y, gui::IGUIElement* parent, bool visible,
+                                      bool* loaded) {
+    return addGuiPicture(videoDriver, guiEnvironment, path, x, y, parent, visible, loaded);
+}
+
+bool SceneLoop::addButton(PictureButton& button, const char* path, int x, int y, gui::IGUIElement* parent) {
+    // "dir/name.png" -> "dir/nameon.png"
+    std::string litPath(path);
+    const std::string::size_type dot = litPath.rfind('.');
+    litPath.insert(dot == std::string::npos ? litPath.size() : dot, "on");
+    bool plainLoaded = false;
+    bool litLoaded = false;
+    button.plain = addPicture(path, x, y, parent, true, &plainLoaded);
+    button.lit = addPicture(litPath.c_str(), x, y, parent, false, &litLoaded);
+    return plainLoaded && litLoaded;
+}

@@ -8,6 +8,59 @@
 
 #include <cstdint>
 
+// An alpha that swings between two limits by a fixed step every frame: the blinking of selection
+// frames, highlights and prompts.
+struct BlinkAlpha {
+    int alpha;
+    int step;
+    int low;
+    int high;
+
+    // One frame: moves by the step and turns round at a limit. Returns the new alpha.
+    int advance() {
+        alpha += step;
+        if (alpha > high) {
+            alpha = high;
+            if (step > 0) step = -step;
+        } else if (alpha < low) {
+            alpha = low;
+            if (step < 0) step = -step;
+        }
+        return alpha;
+    }
+};
+
+// A button drawn as two pictures at the same place, a plain one and a highlighted one; exactly one
+// of them shows. Both belong to the GUI environment.
+struct PictureButton {
+    irr::gui::IGUIImage* plain = nullptr;
+    irr::gui::IGUIImage* lit = nullptr;
+
+    void setLit(bool on) {
+        plain->setVisible(!on);
+        lit->setVisible(on);
+    }
+    bool isLit() const { return lit->isVisible(); }
+    // Whether (x, y) lies on the plain picture's rectangle on the screen, edges included.
+    bool contains(int x, int y) const {
+        return plain->getAbsolutePosition().isPointInside(irr::core::position2di(x, y));
+    }
+    void setColour(irr::video::SColor colour) {
+        plain->setColor(colour);
+        lit->setColor(colour);
+    }
+    void move(int dx, int dy) {
+        plain->move(irr::core::position2di(dx, dy));
+        lit->move(irr::core::position2di(dx, dy));
+    }
+};
+
+// A picture from a texture file at (x, y) in `parent` (null: the GUI root), drawn with its alpha.
+// A missing file gives an empty picture; `loaded`, when given, tells whether the file loaded.
+irr::gui::IGUIImage* addGuiPicture(irr::video::IVideoDriver* videoDriver, irr::gui::IGUIEnvironment* guiEnvironment,
+                                   const char* path, int x, int y, irr::gui::IGUIElement* parent,
+                                   bool visible = true, bool* loaded = nullptr);
+
 class SceneLoop : public irr::IEventReceiver, public SceneBase {
 public:
     static constexpr irr::u32 kStepMs = 25;     // one logic step: 40 per second
@@ -72,6 +125,9 @@ protected:
     void handleMouse(const irr::SEvent& event);
     // The highlight sound when `item` is a new item; returns `item`.
     int noteHighlight(int item);
+    // The same, also sounding when a selection inside the item changed (a dialog's button, a
+    // shop list slot) although the item stayed the same.
+    int noteHighlight(int item, bool selectionChanged);
     // The pad button that confirms (the ending uses another one).
     int padConfirmButton = 0;
 
@@ -79,4 +135,24 @@ protected:
 
     // Fade alpha as a GUI colour: alpha in the top byte over white.
     static irr::video::SColor fadeColour(irr::u32 alpha) { return irr::video::SColor((alpha << 24) | 0xFFFFFF); }
+
+    // The colour of menu texts (warm tan) at an alpha.
+    static irr::video::SColor menuTextColour(irr::u32 alpha = 255) {
+        return irr::video::SColor((alpha << 24) | 0xADA386);
+    }
+    // The menu music, started only when no music plays, so that it runs on unbroken from one
+    // menu screen to the next.
+    void continueMenuMusic();
+
+    // The pixels a sliding picture moves in frame k of an eased slide: (k^2 - (k-1)^2) / 4, so
+    // frames 30 down to 1 move 210 pixels in all.
+    static int easeStep(int k) { return (k * k - (k - 1) * (k - 1)) / 4; }
+
+    // A picture from a texture file at (x, y) in `parent` (null: the screen), drawn with its
+    // alpha. A missing file gives an empty picture; `loaded`, when given, tells whether it loaded.
+    irr::gui::IGUIImage* addPicture(const char* path, int x, int y, irr::gui::IGUIElement* parent,
+                                    bool visible = true, bool* loaded = nullptr);
+    // A button's plain picture `path` and its highlighted picture (`path` with "on" before the
+    // extension) at (x, y), plain shown. False when either picture is missing.
+    bool addButton(PictureButton& button, const char* path, int x, int y, irr::gui::IGUIElement* parent);
 };

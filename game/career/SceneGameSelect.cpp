@@ -1,0 +1,102 @@
+// Game mode select: the two questions, their order and where each answer leads.
+#include "career/SceneGameSelect.h"
+
+#include "career/ProgressRecord.h"
+#include "shell/SoundBank.h"
+
+using namespace irr;
+
+SceneGameSelect::SceneGameSelect(const SceneContext& context, ProgressRecord* progress_)
+    : SceneLoop(context), progress(progress_) {
+    modeDialog.setContext(device, videoDriver, sceneManager, guiEnvironment);
+    tutorialDialog.setContext(device, videoDriver, sceneManager, guiEnvironment);
+}
+
+bool SceneGameSelect::run(int32_t* next) {
+    returnScene = *next;
+    return SceneLoop::run(next);
+}
+
+bool SceneGameSelect::loadScreen() {
+    gui::IGUIFont* font = guiEnvironment->getFont("data/font/font-arial-b-10.xml");
+    if (!font) return false;
+    guiEnvironment->getSkin()->setFont(font);
+    bool loaded = false;
+    background = addPicture("data/gui/back_0.png", 0, 0, nullptr, true, &loaded);
+    if (!loaded) return false;
+    modeDialog.build(background, 5);
+    tutorialDialog.build(background, 6);
+    modeDialog.open();  // the first question comes at once
+    return true;
+}
+
+void SceneGameSelect::startMusic() { continueMenuMusic(); }
+
+// Nothing moves or fades with the screen itself: the questions carry the animation.
+void SceneGameSelect::fadeInStep() { --fadeInCounter; }
+
+void SceneGameSelect::fadeOutStep() {
+    --fadeOutCounter;
+    if (fadeOutCounter <= 0) running = false;
+}
+
+void SceneGameSelect::lateStep() {
+    modeDialog.step();
+    tutorialDialog.step();
+    // The second question opens as the first finishes closing.
+    if (modeDialog.fadeOutCounter == 1) tutorialDialog.open();
+}
+
+int SceneGameSelect::hover(int x, int y) {
+    int index = -1;
+    int result = -1;
+    if (modeDialog.shown) {
+        result = modeDialog.hover(x, y, &index, kModeAction);
+    } else if (tutorialDialog.shown) {
+        result = tutorialDialog.hover(x, y, &index, kTutorialAction);
+    }
+    return noteHighlight(result, index >= 0);
+}
+
+int SceneGameSelect::navigate(int direction) {
+    int index = -1;
+    int result = -1;
+    if (modeDialog.shown) {
+        result = modeDialog.navigate(direction, &index, kModeAction);
+    } else if (tutorialDialog.shown) {
+        result = tutorialDialog.navigate(direction, &index, kTutorialAction);
+    }
+    return noteHighlight(result, index >= 0);
+}
+
+void SceneGameSelect::confirm() {
+    if (hoveredAction < 0 || fadeOutCounter >= 0) return;
+    bool taken = false;
+    if (modeDialog.shown) {
+        const int answer = modeDialog.litButton();
+        taken = modeDialog.confirm(nullptr, 0, 0, nullptr, 0);
+        if (taken && answer >= 0) progress->gameMode = answer;  // 0 Easy, 1 Normal
+    } else if (tutorialDialog.shown) {
+        const int answer = tutorialDialog.litButton();
+        taken = tutorialDialog.confirm(nullptr, 0, 0, nullptr, 0);
+        if (taken && answer >= 0) {
+            fadeOutCounter = kFadeFrames;
+            chosenAction = answer == 0 ? kTutorialScene : kCareerHubScene;
+        }
+    }
+    playEffect(taken ? sound::kConfirm : sound::kHighlight, -1);
+}
+
+void SceneGameSelect::cancel() {
+    // Whatever question is shown: leave, and the driver shows this screen again from the start.
+    chosenAction = returnScene;
+    fadeOutCounter = kFadeFrames;
+}
+
+bool SceneGameSelect::OnEvent(const SEvent& event) {
+    if (event.EventType == EET_KEY_INPUT_EVENT) {
+        return event.KeyInput.Key == KEY_ESCAPE || event.KeyInput.Key == KEY_KEY_S;
+    }
+    handleMouse(event);
+    return false;
+}

@@ -1,0 +1,76 @@
+// What the load and the save screen share: the ten save slots as one-line summaries, the
+// question before the slot is used, and the way back to the screen they came from.
+#pragma once
+
+#include "career/ProgressRecord.h"
+#include "career/SaveFile.h"
+#include "frontend/UtilSceneDialog.h"
+#include "shell/SceneLoop.h"
+
+class SceneSlotList : public SceneLoop {
+public:
+    // How the two screens differ.
+    struct Style {
+        const char* panelPicture;
+        const wchar_t* caption;
+        int dialogType;    // message picture of the question
+        int slotAction;    // a slot is highlighted
+        int dialogAction;  // the question is open
+    };
+
+    static constexpr int kSlots = kSaveSlotCount;
+    static constexpr int kCancelPosition = kSlots;  // navigation position of the cancel button
+    static constexpr int kCareerHubScene = 5;
+
+    // On entry *next holds the scene to go back to (the career hub, or the title for loading).
+    bool run(int32_t* next) override;
+    bool OnEvent(const irr::SEvent& event) override;
+
+    ProgressRecord* progress;
+    const char* savePath = kSaveFilePath;
+    ProgressRecord slotImages[kSlots] = {};
+    int selectedSlot = -1;
+    int returnScene = 0;
+    UtilSceneDialog dialog;
+
+    irr::gui::IGUIImage* background = nullptr;
+    irr::gui::IGUIImage* panel = nullptr;
+    PictureButton cancelButton;
+    irr::gui::IGUIImage* slotHighlights[kSlots] = {};
+    irr::gui::IGUIStaticText* slotTexts[kSlots] = {};
+
+protected:
+    SceneSlotList(const SceneContext& context, ProgressRecord* progress, const Style& style);
+
+    // Fills slotImages from the save file; false when the file can be neither read nor made.
+    virtual bool readSlots() = 0;
+    // Whether the slot can be chosen at all.
+    virtual bool slotChoosable(int slot) const = 0;
+    // Loads or saves the slot; false when that failed.
+    virtual bool useSlot(int slot) = 0;
+    // Where the screen goes once the slot was used.
+    virtual int sceneAfterUse() const = 0;
+    // Sound of a confirm the open question did not take (none: -1).
+    virtual int missedAnswerSound() const = 0;
+
+    bool loadScreen() override;
+    const wchar_t* caption() const override { return style.caption; }
+    void startMusic() override;
+    void frameStep() override;
+    void fadeInStep() override;
+    void fadeOutStep() override;
+    void lateStep() override;
+    int hover(int x, int y) override;
+    int navigate(int direction) override;
+    void confirm() override;
+    void cancel() override;
+
+    Style style;
+
+private:
+    void setAlpha(irr::u32 alpha);
+    void answerQuestion();
+    int showPosition(int position);
+
+    BlinkAlpha slotBlink{255, -2, 128, 255};
+};

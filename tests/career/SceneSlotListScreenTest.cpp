@@ -1,0 +1,236 @@
+// The load and save screens in a real window: which slots can be chosen, the question, where the
+// screens lead, their navigation, and what happens when loading or saving fails.
+#include "career/ProgressRecord.h"
+#include "career/SaveFile.h"
+#include "career/SceneLoad.h"
+#include "career/SceneSave.h"
+#include "frontend/ScreenScript.h"
+
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+using namespace irr;
+
+namespace {
+
+// Screen positions once the panel has slid in.
+core::position2di slotCentre(int i) { return {166 + 20 + 326, 63 + 73 + 48 * i + 24}; }
+const core::position2di kCancel(166 + 577 + 50, 63 + 564 + 20);
+const core::position2di kYes(372 + 15 + 57, 316 + 75 + 23);
+const core::position2di kNo(372 + 150 + 57, 316 + 75 + 23);
+
+ProgressRecord career(int32_t credits, int32_t gameMode) {
+    ProgressRecord record;
+    initProgressRecord(record);
+    record.gameMode = gameMode;
+    startCareer(record);
+    record.credits = credits;
+    return record;
+}
+
+class SlotListScreen : public ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        folder = std::filesystem::temp_directory_path() / ("vantrel_slots_" + std::to_string(getpid()));
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        savePath = (folder / "datastore.sav").string();
+        record = career(1234, 1);
+    }
+    void TearDown() override {
+        std::filesystem::remove_all(folder);
+        ScreenTest::TearDown();
+    }
+    // A save file whose slot `slot` holds a career with `credits`.
+    void saveCareer(int slot, int32_t credits) {
+        if (!std::filesystem::exists(savePath)) std::ofstream(savePath, std::ios::binary).flush();
+        ProgressRecord saved = career(credits, 0);
+        ASSERT_TRUE(saveSlot(saved, slot, savePath.c_str()));
+    }
+
+    std::filesystem::path folder;
+    std::string savePath;
+    ProgressRecord record;
+};
+
+TEST_F(SlotListScreen, LoadRefusesAnEmptySlotAndLoadsASavedOne) {
+    saveCareer(2, 4321);
+    SoundProbe sounds;
+    const bool hearing = sounds.open(bank);
+    Scripted<SceneLoad> screen(context, &record);
+    screen.savePath = savePath.c_str();
+    screen.captures = {{45, "load_screen.png"}, {60, "load_screen_question.png"}};
+    screen.script = [&](int step) {
+        if (step == 31) {
+            EXPECT_EQ(core::stringc(screen.slotTexts[0]->getText()), "");
+            EXPECT_NE(core::stringc(screen.slotTexts[2]->getText()).find("complete  0 cource"), -1);
+            screen.pointer(slotCentre(0).X, slotCentre(0).Y);
+            sounds.clear();
+            screen.click();  // empty: refused, no question
+            EXPECT_EQ(screen.dialog.fadeInCounter, 0);
+            if (hearing) {
+                EXPECT_TRUE(sounds.played(sound::kRefuse));
+            }
+        }
+        if (step == 40) screen.pointer(slotCentre(2).X, slotCentre(2).Y);
+        if (step == 50) {
+            screen.click();
+            EXPECT_EQ(screen.chosenAction, SceneLoad::kQuestionAction);
+        }
+        if (step == 58) {
+            screen.click();  // still on the slot, no answer highlighted: nothing
+            EXPECT_EQ(screen.fadeOutCounter, -1);
+            screen.pointer(kYes.X, kYes.Y);
+        }
+        if (step == 62) {
+            screen.click();
+            EXPECT_EQ(record.credits, 4321);  // the saved career replaced the one in play
+        }
+    };
+    int32_t next = 2;  // entered from the title
+    ASSERT_TRUE(screen.run(&next));
+    EXPECT_EQ(next, 5);
+    EXPECT_EQ(record.gameMode, 0);
+}
+
+TEST_F(SlotListScreen, UpFromTheFirstSlotIsCancelAndCancelLeadsBack) {
+    Scripted<SceneLoad> screen(context, &record);
+    screen.savePath = savePath.c_str();  // no file: ten empty slots
+    std::vector<int> seen;
+    screen.script = [&](int step) {
+        if (step == 31) {
+            seen.push_back(screen.pad(SceneLoop::Down));  // from none (the cancel position): slot 0
+            seen.push_back(screen.pad(SceneLoop::Up));    // the cancel button
+            EXPECT_TRUE(screen.cancelButton.isLit());
+            seen.push_back(screen.pad(SceneLoop::Down));  // slot 0 again
+            seen.push_back(screen.pad(SceneLoop::Left));  // stays
+            seen.push_back(screen.pad(SceneLoop::Up));
+            seen.push_back(screen.pad(SceneLoop::Up));    // slot 9
+            EXPECT_EQ(screen.selectedSlot, 9);
+            pushPadButton(0);  // an empty slot: refused
+        }
+        if (step == 33) {
+            EXPECT_EQ(screen.dialog.fadeInCounter, 0);
+            screen.pointer(kCancel.X, kCancel.Y);
+            EXPECT_EQ(screen.hoveredAction, 5);
+            screen.click();
+        }
+    };
+    int32_t next = 5;
+    ASSERT_TRUE(screen.run(&next));
+    EXPECT_EQ(seen, (std::vector<int>{105, 5, 105, 105, 5, 105}));
+    EXPECT_EQ(next, 5);
+    EXPECT_FALSE(std::filesystem::exists(savePath));  // the load screen makes no file
+}
+
+TEST_F(SlotListScreen, AFailedLoadKeepsTheCareerAndTheScreen) {
+    saveCareer(1, 999);
+    // Damage the slot's body: its head still says "saved", its career cannot be run.
+    {
+        std::fstream file(savePath, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(1 * kSaveSlotSize + 100);
+        const char junk[64] = {1, 2, 3, 4, 5, 6, 7, 8};
+        file.write(junk, sizeof junk);
+    }
+    const ProgressRecord before = record;
+    SoundProbe sounds;
+    const bool hearing = sounds.open(bank);
+    Scripted<SceneLoad> screen(context, &record);
+    screen.savePath = savePath.c_str();
+    screen.script = [&](int step) {
+        if (step == 31) {
+            screen.pointer(slotCentre(1).X, slotCentre(1).Y);
+            screen.click();
+        }
+        if (step == 45) {
+            screen.pointer(kYes.X, kYes.Y);
+            sounds.clear();
+            screen.click();
+            if (hearing) {
+                EXPECT_TRUE(sounds.played(sound::kRefuse));
+            }
+        }
+        if (step == 60) {
+            EXPECT_EQ(std::memcmp(&record, &before, sizeof record), 0);
+            EXPECT_EQ(screen.fadeOutCounter, -1);  // still here, to choose again
+            EXPECT_FALSE(screen.dialog.window->isVisible());
+            screen.key(KEY_ESCAPE);
+        }
+    };
+    int32_t next = 5;
+    ASSERT_TRUE(screen.run(&next));
+    EXPECT_EQ(next, 5);
+}
+
+TEST_F(SlotListScreen, SaveMakesTheFileAsksAboutEverySlotAndGoesBack) {
+    saveCareer(4, 50);  // a used slot, to be saved over
+    std::filesystem::remove(savePath);
+    Scripted<SceneSave> screen(context, &record);
+    screen.savePath = savePath.c_str();
+    screen.captures = {{58, "save_screen_question.png"}};
+    screen.script = [&](int step) {
+        if (step == 31) {
+            EXPECT_TRUE(std::filesystem::exists(savePath));  // made empty when the list was read
+            EXPECT_EQ(std::filesystem::file_size(savePath), 0u);
+            screen.pointer(slotCentre(3).X, slotCentre(3).Y);
+            screen.click();
+        }
+        if (step == 45) {
+            screen.pointer(kNo.X, kNo.Y);
+            screen.click();  // no: the question closes, nothing is written
+            EXPECT_EQ(std::filesystem::file_size(savePath), 0u);
+        }
+        if (step == 60) {
+            screen.pointer(slotCentre(3).X, slotCentre(3).Y);
+            screen.click();  // saving over a used slot asks the same question
+        }
+        if (step == 62) screen.pointer(kYes.X, kYes.Y);
+        if (step == 70) screen.click();
+    };
+    int32_t next = 5;
+    ASSERT_TRUE(screen.run(&next));
+    EXPECT_EQ(next, 5);
+    ProgressRecord loaded;
+    initProgressRecord(loaded);
+    ASSERT_TRUE(loadSlot(loaded, 3, savePath.c_str()));
+    EXPECT_EQ(loaded.credits, 1234);
+    EXPECT_EQ(loaded.gameMode, 1);
+    EXPECT_EQ(std::filesystem::file_size(savePath), 4u * kSaveSlotSize);
+}
+
+TEST_F(SlotListScreen, SavingWhereNoFileCanBeMadeIsRefusedAndTheScreenStays) {
+    const std::string nowhere = (folder / "missing" / "datastore.sav").string();
+    SoundProbe sounds;
+    const bool hearing = sounds.open(bank);
+    Scripted<SceneSave> screen(context, &record);
+    screen.savePath = nowhere.c_str();
+    screen.script = [&](int step) {
+        if (step == 31) {
+            screen.pointer(slotCentre(0).X, slotCentre(0).Y);
+            screen.click();
+        }
+        if (step == 45) {
+            screen.pointer(kYes.X, kYes.Y);
+            sounds.clear();
+            screen.click();
+            if (hearing) {
+                EXPECT_TRUE(sounds.played(sound::kRefuse));
+            }
+        }
+        if (step == 60) {
+            EXPECT_EQ(screen.fadeOutCounter, -1);
+            pushPadButton(6);  // the career in play goes on in the hub
+        }
+    };
+    int32_t next = 5;
+    ASSERT_TRUE(screen.run(&next));
+    EXPECT_EQ(next, 5);
+    EXPECT_FALSE(std::filesystem::exists(nowhere));
+}
+
+}  // namespace

@@ -1,0 +1,119 @@
+// The shop page's rules on the progress record: the list, fitting owned parts, buying.
+#include "career/CraftCatalogue.h"
+#include "career/ProgressRecord.h"
+#include "career/ShopPage.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <set>
+#include <vector>
+
+namespace {
+
+ProgressRecord normalCareer(int32_t credits) {
+    ProgressRecord record;
+    initProgressRecord(record);
+    record.gameMode = 1;
+    startCareer(record);
+    record.credits = credits;
+    return record;
+}
+
+std::vector<int> listOf(const ProgressRecord& record, int category) {
+    int rows[ShopPage::kListSlots];
+    ShopPage::listRowsOf(record, category, rows);
+    return std::vector<int>(rows, rows + ShopPage::kListSlots);
+}
+
+int ownedCount(const ProgressRecord& record, int32_t itemId) {
+    int count = 0;
+    for (int32_t id : record.ownedItems) count += id == itemId;
+    return count;
+}
+
+TEST(ShopRules, TheListHoldsEveryShopRowButTheFittedOne) {
+    ProgressRecord record = normalCareer(0);
+    EXPECT_EQ(listOf(record, kHullCategory), (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(listOf(record, kThrusterCategory), (std::vector<int>{1, 2, -1, -1}));
+    EXPECT_EQ(listOf(record, kBatteryCategory), (std::vector<int>{0, 2, 3, -1}));  // battery row 1 is fitted
+    record.equipped[kHullCategory] = 3;
+    EXPECT_EQ(listOf(record, kHullCategory), (std::vector<int>{0, 1, 2, 4}));
+}
+
+TEST(ShopRules, AnOwnedPartIsFittedAtOnceWithoutCost) {
+    ProgressRecord record = normalCareer(3000);
+    EXPECT_EQ(ShopPage::choosePart(record, kBatteryCategory, 0), ShopPage::Choice::Equipped);
+    EXPECT_EQ(record.equipped[kBatteryCategory], 0);
+    EXPECT_EQ(record.credits, 3000);
+    EXPECT_EQ(listOf(record, kBatteryCategory), (std::vector<int>{1, 2, 3, -1}));
+}
+
+TEST(ShopRules, APartIsAskedAboutOnlyWhenTheCreditsPayForIt) {
+    const int32_t price = thrusterTable[1].price;
+    struct Case {
+        int32_t credits;
+        ShopPage::Choice expected;
+    };
+    for (const Case& c : {Case{price, ShopPage::Choice::AskPurchase}, Case{price + 1, ShopPage::Choice::AskPurchase},
+                          Case{price - 1, ShopPage::Choice::Refused}}) {
+        ProgressRecord record = normalCareer(c.credits);
+        const ProgressRecord before = record;
+        EXPECT_EQ(ShopPage::choosePart(record, kThrusterCategory, 1), c.expected) << c.credits;
+        EXPECT_EQ(std::memcmp(&record, &before, sizeof record), 0) << "asking changes nothing";
+    }
+    ProgressRecord record = normalCareer(100000);
+    EXPECT_EQ(ShopPage::choosePart(record, kThrusterCategory, -1), ShopPage::Choice::Refused);  // empty slot
+    EXPECT_EQ(ShopPage::choosePart(record, kThrusterCategory, 3), ShopPage::Choice::Refused);   // rivals' row
+}
+
+TEST(ShopRules, BuyingAtExactlyTheCreditsLeavesNothingAndFitsThePart) {
+    const int32_t price = engineTable[2].price;
+    ProgressRecord record = normalCareer(price);
+    ASSERT_TRUE(ShopPage::buyPart(record, kEngineCategory, 2));
+    EXPECT_EQ(record.credits, 0);
+    EXPECT_EQ(record.equipped[kEngineCategory], 2);
+    EXPECT_EQ(ownedIndex(record, engineTable[2].itemId), 6);  // after the six starting parts
+    EXPECT_EQ(listOf(record, kEngineCategory), (std::vector<int>{0, 1, -1, -1}));
+    // Owned now: choosing it again fits it, a second purchase is refused.
+    EXPECT_FALSE(ShopPage::buyPart(record, kEngineCategory, 2));
+    EXPECT_EQ(ownedCount(record, engineTable[2].itemId), 1);
+}
+
+TEST(ShopRules, BuyingIsRefusedWhenShortOrWhenTheOwnedListIsFull) {
+    ProgressRecord record = normalCareer(hullTable[1].price - 1);
+    const ProgressRecord before = record;
+    EXPECT_FALSE(ShopPage::buyPart(record, kHullCategory, 1));
+    EXPECT_EQ(std::memcmp(&record, &before, sizeof record), 0);
+
+    ProgressRecord full = normalCareer(1000000);
+    for (int32_t i = 6; i < kOwnedItemSlots; ++i) full.ownedItems[i] = 9000 + i;  // outside data filled it
+    EXPECT_EQ(ShopPage::choosePart(full, kHullCategory, 1), ShopPage::Choice::Refused);
+    EXPECT_FALSE(ShopPage::buyPart(full, kHullCategory, 1));
+    EXPECT_EQ(full.credits, 1000000);
+}
+
+// The shop shows tag N on every part of tag N, so one tag must never stand for two prices. Tag 1
+// marks the parts every career starts with; it is never shown because they are always owned.
+TEST(ShopRules, EveryPriceTagStandsForOnePrice) {
+    ProgressRecord record = normalCareer(0);
+    std::map<int32_t, std::set<int32_t>> prices;
+    for (int32_t c = 0; c < kPartCategoryCount; ++c) {
+        for (int32_t row = 0; row < shopRowCount(c); ++row) {
+            const PartRow* part = catalogueRow(c, row);
+            ASSERT_GE(part->priceTag, 1);
+            prices[part->priceTag].insert(part->price);
+            if (part->priceTag == 1) {
+                EXPECT_GE(ownedIndex(record, part->itemId), 0) << "tag 1 on a part to buy: " << part->itemId;
+            }
+        }
+    }
+    for (const auto& [tag, values] : prices) {
+        if (tag != 1) {
+            EXPECT_EQ(values.size(), 1u) << "tag " << tag;
+        }
+    }
+}
+
+}  // namespace
