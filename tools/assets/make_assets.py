@@ -19,6 +19,18 @@ from vantrel_art import registry  # noqa: E402
 from vantrel_art import fonts  # noqa: E402,F401
 from vantrel_art import backgrounds  # noqa: E402,F401
 from vantrel_art import title  # noqa: E402,F401
+from vantrel_art import dialog  # noqa: E402,F401
+from vantrel_art import career_hub  # noqa: E402,F401
+from vantrel_art import shop  # noqa: E402,F401
+from vantrel_art import course_select  # noqa: E402,F401
+from vantrel_art import load_save  # noqa: E402,F401
+from vantrel_art import ending  # noqa: E402,F401
+from vantrel_art import hud  # noqa: E402,F401
+from vantrel_art import flare  # noqa: E402,F401
+from vantrel_art import shaders  # noqa: E402,F401
+from vantrel_art import course_meshes  # noqa: E402,F401
+from vantrel_art import course_skies  # noqa: E402,F401
+from vantrel_art import craft_meshes  # noqa: E402,F401
 
 
 def main(argv=None):
