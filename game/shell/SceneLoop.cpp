@@ -86,6 +86,10 @@ void SceneLoop::pollPad() {
                 if (event.jbutton.button == padConfirmButton) confirm();
                 if (event.jbutton.button == 6) cancel();
                 break;
+            case SDL_QUIT:
+                // SDL turns Ctrl+C and SIGTERM into this event: end like a closed window.
+                device->closeDevice();
+                break;
             default:
                 break;
         }

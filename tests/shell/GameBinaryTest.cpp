@@ -2,6 +2,7 @@
 #include "support/GameProcess.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -132,6 +133,15 @@ TEST_F(GameBinaryScreen, ClosingTheWindowEndsNormally) {
     ASSERT_FALSE(window.empty());
     sleepMs(300);
     ASSERT_TRUE(display.requestClose(window));
+    const GameRun run = game.wait(10000);
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(run.exitCode, 0);
+}
+
+TEST_F(GameBinaryScreen, InterruptEndsNormally) {
+    GameProcess game(folder, display.name());
+    ASSERT_FALSE(display.waitForWindow("Vantrel Opening Menu", 30000).empty());
+    kill(game.processId(), SIGTERM);  // as Ctrl+C or a logout does
     const GameRun run = game.wait(10000);
     ASSERT_TRUE(run.exited);
     EXPECT_EQ(run.exitCode, 0);

@@ -157,6 +157,14 @@ TEST_F(SceneLoopTest, PadEventsMapToNavigationConfirmAndCancel) {
 
     SDL_Event leftover;
     EXPECT_EQ(SDL_PollEvent(&leftover), 0);  // the queue is drained
+
+    // An interrupt (Ctrl+C, SIGTERM) ends the screen as a closed window does.
+    EXPECT_TRUE(device->run());
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    screen.pollPad();
+    EXPECT_FALSE(device->run());
     SDL_QuitSubSystem(SDL_INIT_EVENTS | SDL_INIT_JOYSTICK);
 }
 
