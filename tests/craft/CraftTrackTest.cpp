@@ -1,11 +1,16 @@
 // The craft's copy of the rings matches the course the race builds, node for node.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "craft/CraftTrack.h"
 #include "race/RaceCourse.h"
 #include "support/NullDevice.h"
 
 TEST(CraftTrack, ReadsTheBuiltCourseAsTheLayoutGivesIt) {
+    if (!std::filesystem::exists(VANTREL_BUILD_DIR "/assets/pictures/data/model")) {
+        GTEST_SKIP() << "built without game data";
+    }
     CapturedLog log;
     irr::IrrlichtDevice* device = createNullDevice(&log);
     ASSERT_NE(device, nullptr);

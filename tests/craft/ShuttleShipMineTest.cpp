@@ -1,6 +1,8 @@
 // The player's craft: assembly from the meshes, flames, jets, chase camera and its shake, place.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "career/CraftCatalogue.h"
 #include "craft/CraftTestSupport.h"
 #include "craft/EnEffect2SceneNode.h"
@@ -16,6 +18,9 @@ class CraftAssetFixture : public CraftFixture {
 protected:
     void SetUp() override {
         CraftFixture::SetUp();
+        if (!std::filesystem::exists(VANTREL_BUILD_DIR "/assets/pictures/data/model")) {
+            GTEST_SKIP() << "built without game data";
+        }
         // The generated meshes and textures, by their game paths.
         device->getFileSystem()->addFileArchive(VANTREL_BUILD_DIR "/assets/pictures", false, false,
                                                 irr::io::EFAT_FOLDER);
