@@ -56,19 +56,19 @@ void prepare() {
     for (u32 i = 0; i < reader->entryCount(); ++i) {
         const KvxArchiveReader::Entry& e = reader->entry(i);
         io::IReadFile* entry = reader->createAndOpenFile(i);
-        kvx::RecordSpec spec;
-        spec.name = e.fullName;
-        spec.data.resize(static_cast<size_t>(entry->getSize()));
-        entry->read(spec.data.data(), static_cast<u32>(spec.data.size()));
+        kvx::RecordSpec item;
+        item.name = e.fullName;
+        item.data.resize(static_cast<size_t>(entry->getSize()));
+        entry->read(item.data.data(), static_cast<u32>(item.data.size()));
         entry->drop();
-        spec.method = e.method;
+        item.method = e.method;
         Payload p;
         p.size = e.uncompressedSize;
         p.deflated = e.method == 8;
-        p.stored = p.deflated ? kvx::deflateRaw(spec.data) : spec.data;
-        totalBytes += static_cast<int64_t>(spec.data.size());
+        p.stored = p.deflated ? kvx::deflateRaw(item.data) : item.data;
+        totalBytes += static_cast<int64_t>(item.data.size());
         payloads.push_back(std::move(p));
-        records.push_back(std::move(spec));
+        records.push_back(std::move(item));
     }
     reader->drop();
     file->drop();

@@ -19,11 +19,11 @@ namespace {
 std::vector<uint8_t> bytes(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
 
 RecordSpec record(const std::string& name, const std::string& text, uint16_t method = kvx::kMethodDeflate) {
-    RecordSpec spec;
-    spec.name = name;
-    spec.data = bytes(text);
-    spec.method = method;
-    return spec;
+    RecordSpec item;
+    item.name = name;
+    item.data = bytes(text);
+    item.method = method;
+    return item;
 }
 
 class KvxArchiveTest : public ::testing::Test {

@@ -113,11 +113,11 @@ def spectrogram_png(x, path, seconds=None, start=0.0, height=360, frame=4096):
     hop = max(16, len(mono) // 1600)
     count = max(1, (len(mono) - frame) // hop)
     idx = np.arange(frame)[None, :] + hop * np.arange(count)[:, None]
-    spec = np.abs(np.fft.rfft(mono[idx] * np.hanning(frame), axis=1))
+    spectrum = np.abs(np.fft.rfft(mono[idx] * np.hanning(frame), axis=1))
     freqs = np.fft.rfftfreq(frame, 1.0 / SR)
     rows = np.geomspace(30, 16000, height)
     bins = np.clip(np.searchsorted(freqs, rows), 0, len(freqs) - 1)
-    img = 20 * np.log10(spec[:, bins].T + 1e-9)
+    img = 20 * np.log10(spectrum[:, bins].T + 1e-9)
     top = np.percentile(img, 99.7)
     img = np.clip((img - (top - 75)) / 75, 0, 1)[::-1]
     # black - blue - magenta - orange - pale yellow

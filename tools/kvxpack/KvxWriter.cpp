@@ -23,8 +23,8 @@ uint32_t crcOf(const std::vector<uint8_t>& data) {
     return static_cast<uint32_t>(crc32(0L, data.data(), static_cast<uInt>(data.size())));
 }
 
-std::vector<uint8_t> payloadOf(const RecordSpec& spec) {
-    return (spec.method & 0xFF) == kMethodDeflate ? deflateRaw(spec.data) : spec.data;
+std::vector<uint8_t> payloadOf(const RecordSpec& item) {
+    return (item.method & 0xFF) == kMethodDeflate ? deflateRaw(item.data) : item.data;
 }
 
 }  // namespace
@@ -43,31 +43,31 @@ std::vector<uint8_t> deflateRaw(const std::vector<uint8_t>& data) {
     return out;
 }
 
-void appendRecord(std::vector<uint8_t>& out, const RecordSpec& spec) {
-    const std::vector<uint8_t> payload = payloadOf(spec);
-    const uint32_t crc = crcOf(spec.data);
-    const uint32_t c = spec.compressedSizeOverride >= 0 ? static_cast<uint32_t>(spec.compressedSizeOverride)
+void appendRecord(std::vector<uint8_t>& out, const RecordSpec& item) {
+    const std::vector<uint8_t> payload = payloadOf(item);
+    const uint32_t crc = crcOf(item.data);
+    const uint32_t c = item.compressedSizeOverride >= 0 ? static_cast<uint32_t>(item.compressedSizeOverride)
                                                         : static_cast<uint32_t>(payload.size());
-    const uint32_t u = spec.uncompressedSizeOverride >= 0 ? static_cast<uint32_t>(spec.uncompressedSizeOverride)
-                                                          : static_cast<uint32_t>(spec.data.size());
-    const uint32_t n = spec.nameLengthOverride >= 0 ? static_cast<uint32_t>(spec.nameLengthOverride)
-                                                    : static_cast<uint32_t>(spec.name.size());
-    const uint32_t e = spec.extraLengthOverride >= 0 ? static_cast<uint32_t>(spec.extraLengthOverride)
-                                                     : static_cast<uint32_t>(spec.extra.size());
+    const uint32_t u = item.uncompressedSizeOverride >= 0 ? static_cast<uint32_t>(item.uncompressedSizeOverride)
+                                                          : static_cast<uint32_t>(item.data.size());
+    const uint32_t n = item.nameLengthOverride >= 0 ? static_cast<uint32_t>(item.nameLengthOverride)
+                                                    : static_cast<uint32_t>(item.name.size());
+    const uint32_t e = item.extraLengthOverride >= 0 ? static_cast<uint32_t>(item.extraLengthOverride)
+                                                     : static_cast<uint32_t>(item.extra.size());
     put32(out, kSignature);
     put16(out, 20);                            // version needed
-    put16(out, spec.sizeBlock ? 0x0008 : 0);   // flags
-    put16(out, spec.method);
+    put16(out, item.sizeBlock ? 0x0008 : 0);   // flags
+    put16(out, item.method);
     put16(out, 0);                             // time
     put16(out, 0x21);                          // date: 1980-01-01
-    put32(out, spec.sizeBlock ? 0 : crc);
-    put32(out, spec.sizeBlock ? 0 : c);
-    put32(out, spec.sizeBlock ? 0 : u);
+    put32(out, item.sizeBlock ? 0 : crc);
+    put32(out, item.sizeBlock ? 0 : c);
+    put32(out, item.sizeBlock ? 0 : u);
     put16(out, n);
     put16(out, e);
-    out.insert(out.end(), spec.name.begin(), spec.name.end());
-    out.insert(out.end(), spec.extra.begin(), spec.extra.end());
-    if (spec.sizeBlock) {
+    out.insert(out.end(), item.name.begin(), item.name.end());
+    out.insert(out.end(), item.extra.begin(), item.extra.end());
+    if (item.sizeBlock) {
         put32(out, crc);
         put32(out, c);
         put32(out, u);
@@ -77,18 +77,18 @@ void appendRecord(std::vector<uint8_t>& out, const RecordSpec& spec) {
 
 std::vector<uint8_t> encodeArchive(const std::vector<RecordSpec>& records) {
     std::vector<uint8_t> out;
-    for (const RecordSpec& spec : records) appendRecord(out, spec);
+    for (const RecordSpec& item : records) appendRecord(out, item);
     return out;
 }
 
 std::vector<uint8_t> encodeZip(const std::vector<RecordSpec>& records) {
     std::vector<uint8_t> out;
     std::vector<uint8_t> directory;
-    for (const RecordSpec& spec : records) {
-        const std::vector<uint8_t> payload = payloadOf(spec);
-        const uint32_t crc = crcOf(spec.data);
+    for (const RecordSpec& item : records) {
+        const std::vector<uint8_t> payload = payloadOf(item);
+        const uint32_t crc = crcOf(item.data);
         const uint32_t offset = static_cast<uint32_t>(out.size());
-        const uint16_t method = spec.method & 0xFF;
+        const uint16_t method = item.method & 0xFF;
         put32(out, 0x04034B50u);
         put16(out, 20);
         put16(out, 0);
@@ -97,10 +97,10 @@ std::vector<uint8_t> encodeZip(const std::vector<RecordSpec>& records) {
         put16(out, 0x21);
         put32(out, crc);
         put32(out, static_cast<uint32_t>(payload.size()));
-        put32(out, static_cast<uint32_t>(spec.data.size()));
-        put16(out, static_cast<uint32_t>(spec.name.size()));
+        put32(out, static_cast<uint32_t>(item.data.size()));
+        put16(out, static_cast<uint32_t>(item.name.size()));
         put16(out, 0);
-        out.insert(out.end(), spec.name.begin(), spec.name.end());
+        out.insert(out.end(), item.name.begin(), item.name.end());
         out.insert(out.end(), payload.begin(), payload.end());
 
         put32(directory, 0x02014B50u);
@@ -112,15 +112,15 @@ std::vector<uint8_t> encodeZip(const std::vector<RecordSpec>& records) {
         put16(directory, 0x21);
         put32(directory, crc);
         put32(directory, static_cast<uint32_t>(payload.size()));
-        put32(directory, static_cast<uint32_t>(spec.data.size()));
-        put16(directory, static_cast<uint32_t>(spec.name.size()));
+        put32(directory, static_cast<uint32_t>(item.data.size()));
+        put16(directory, static_cast<uint32_t>(item.name.size()));
         put16(directory, 0);
         put16(directory, 0);
         put16(directory, 0);
         put16(directory, 0);
         put32(directory, 0);
         put32(directory, offset);
-        directory.insert(directory.end(), spec.name.begin(), spec.name.end());
+        directory.insert(directory.end(), item.name.begin(), item.name.end());
     }
     const uint32_t directoryOffset = static_cast<uint32_t>(out.size());
     out.insert(out.end(), directory.begin(), directory.end());

@@ -29,7 +29,7 @@ struct RecordSpec {
 std::vector<uint8_t> deflateRaw(const std::vector<uint8_t>& data);
 
 // Appends one encoded record to `out`.
-void appendRecord(std::vector<uint8_t>& out, const RecordSpec& spec);
+void appendRecord(std::vector<uint8_t>& out, const RecordSpec& item);
 
 // Encodes a whole archive from its records.
 std::vector<uint8_t> encodeArchive(const std::vector<RecordSpec>& records);

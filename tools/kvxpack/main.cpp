@@ -36,20 +36,20 @@ int main(int argc, char** argv) {
     std::vector<kvx::RecordSpec> records;
     std::map<std::string, std::string> byLookupName;  // the game finds entries by lower-case base name
     for (const fs::path& file : files) {
-        kvx::RecordSpec spec;
-        spec.name = fs::relative(file, root).generic_string();
+        kvx::RecordSpec item;
+        item.name = fs::relative(file, root).generic_string();
         std::string lookup = file.filename().string();
         std::transform(lookup.begin(), lookup.end(), lookup.begin(), [](unsigned char c) { return std::tolower(c); });
-        auto [it, fresh] = byLookupName.emplace(lookup, spec.name);
+        auto [it, fresh] = byLookupName.emplace(lookup, item.name);
         if (!fresh) {
-            std::fprintf(stderr, "kvxpack: %s and %s share the name %s\n", it->second.c_str(), spec.name.c_str(),
+            std::fprintf(stderr, "kvxpack: %s and %s share the name %s\n", it->second.c_str(), item.name.c_str(),
                          lookup.c_str());
             return 1;
         }
         std::ifstream in(file, std::ios::binary);
-        spec.data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        spec.method = alreadyCompressed(file) ? kvx::kMethodStored : kvx::kMethodDeflate;
-        records.push_back(std::move(spec));
+        item.data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        item.method = alreadyCompressed(file) ? kvx::kMethodStored : kvx::kMethodDeflate;
+        records.push_back(std::move(item));
     }
 
     if (!kvx::writeFile(argv[1], kvx::encodeArchive(records))) {

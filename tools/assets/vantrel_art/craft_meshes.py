@@ -51,15 +51,15 @@ RIVAL = [
 ]
 
 
-def _materials(tag, spec, rival=False):
-    hull = _mat("hull_" + tag, (1.0, 1.0, 1.0), tuple(0.18 * c for c in spec["base"]), "craft_hull_%s.png" % tag,
+def _materials(tag, design, rival=False):
+    hull = _mat("hull_" + tag, (1.0, 1.0, 1.0), tuple(0.18 * c for c in design["base"]), "craft_hull_%s.png" % tag,
                 20.0, (0.5, 0.5, 0.55))
-    paint = _mat("paint_" + tag, spec["paint"], tuple(0.22 * c for c in spec["paint"]),
+    paint = _mat("paint_" + tag, design["paint"], tuple(0.22 * c for c in design["paint"]),
                  "craft_paint_%s.png" % tag, 40.0, (0.8, 0.8, 0.8))
     trim = _mat("trim_" + tag, (0.8, 0.8, 0.85), (0.1, 0.1, 0.12), "craft_trim.png", 10.0, (0.3, 0.3, 0.3))
     engine = _mat("engine_" + tag, (0.5, 0.5, 0.55), (0.35, 0.4, 0.55) if not rival else (0.55, 0.3, 0.2),
                   "craft_nozzle.png")
-    lamps = _mat("lamps_" + tag, (0.2, 0.2, 0.2), spec["lamp"])
+    lamps = _mat("lamps_" + tag, (0.2, 0.2, 0.2), design["lamp"])
     vents = _mat("vents_" + tag, (0.25, 0.25, 0.28), (0.03, 0.03, 0.04), "craft_trim.png")
     glass = _mat("glass_" + tag, (1.0, 1.0, 1.0), (0.35, 0.4, 0.5), "craft_glass_rival.png" if rival else "craft_glass.png",
                  60.0, (1.0, 1.0, 1.0))
@@ -79,13 +79,13 @@ def _bell(centre, radius, depth):
     return outer.transformed(m), mk.merge([inner, throat]).transformed(m)
 
 
-def _body(name, spec, rival=False, tier=0):
-    hull, paint, trim, engine, lamps, vents, glass = _materials(name, spec, rival)
+def _body(name, design, rival=False, tier=0):
+    hull, paint, trim, engine, lamps, vents, glass = _materials(name, design, rival)
     m = mk.XMesh(name)
     for mat in (hull, paint, trim, engine, lamps, vents, glass):  # fixes the buffer order
         m.add(mat)
-    z0, z1 = spec["length"]
-    r = spec["radius"]
+    z0, z1 = design["length"]
+    r = design["radius"]
     L = z1 - z0
     # Fuselage: a lathed spindle, pointed at the nose, flattened and widened.
     prof = [(0.0, z0), (r * 0.35, z0 + L * 0.06), (r * 0.7, z0 + L * 0.18), (r * 0.92, z0 + L * 0.36),
@@ -106,7 +106,7 @@ def _body(name, spec, rival=False, tier=0):
     m.add(trim, mk.lathe([(1.04, -0.2), (1.04, 0.2)], 20).transformed(
         mk.chain(mk.translate(0, r * 0.58, z0 + L * 0.3), mk.rotate("x", 90), mk.scale(r * 0.5, L * 0.16, r * 0.3))))
     # Wings, swept back, with paint on the outer half and lamps at the tips.
-    span, sweep = spec["span"], spec["sweep"]
+    span, sweep = design["span"], design["sweep"]
     for side in (-1.0, 1.0):
         root = np.array([side * r * 0.9, -r * 0.15, z0 + L * 0.62])
         tip = root + np.array([side * span, -6.0, span * math.tan(math.radians(sweep))])
@@ -117,19 +117,19 @@ def _body(name, spec, rival=False, tier=0):
         m.add(lamps, mk.box(10, 10, 14, bevel=2, centre=tuple(tip + np.array([side * 6, 0, 0]))))
         # Tail fins (dearer hulls cant them outward).
         fin_root = np.array([side * r * 0.55, r * 0.4, z1 - 30])
-        fin_tip = fin_root + np.array([side * (10 + 12 * spec["wing"]), 40 + 10 * tier, 22])
+        fin_tip = fin_root + np.array([side * (10 + 12 * design["wing"]), 40 + 10 * tier, 22])
         m.add(trim, mk.beam(fin_root, fin_tip, 6, 34, bevel=2, up=(0, 0, 1)))
         # Side intakes.
         m.add(vents, mk.box(10, 18, 46, bevel=3, centre=(side * r * 1.12, -r * 0.1, z0 + L * 0.5)))
         m.add(trim, mk.box(14, 24, 52, bevel=4, centre=(side * r * 1.08, -r * 0.1, z0 + L * 0.5)).transformed(
             mk.translate(side * -2, 0, 0)))
     # Extra lamps along the flanks of the dearer hulls.
-    for k in range(spec["lamps"] - 2):
+    for k in range(design["lamps"] - 2):
         side = -1.0 if k % 2 else 1.0
-        zk = z0 + L * (0.3 + 0.5 * (k // 2) / max(1, (spec["lamps"] - 2) // 2))
+        zk = z0 + L * (0.3 + 0.5 * (k // 2) / max(1, (design["lamps"] - 2) // 2))
         m.add(lamps, mk.box(4, 4, 10, centre=(side * r * 1.2 * 0.96, r * 0.2, zk)))
     # Engines.
-    pods = spec.get("pods")
+    pods = design.get("pods")
     if pods is None:
         for y in (25.0, -25.0):
             outer, inner = _bell((0, y, 125), 20, 34)
@@ -162,12 +162,12 @@ def _body(name, spec, rival=False, tier=0):
 
 def _ring(name, tier, rival=False, radius=200.0):
     m = mk.XMesh(name)
-    spec = (RIVAL[min(tier, 1)] if rival else TIERS[tier])
-    tint = tuple(0.6 + 0.4 * c for c in spec["paint"])
+    design = (RIVAL[min(tier, 1)] if rival else TIERS[tier])
+    tint = tuple(0.6 + 0.4 * c for c in design["paint"])
     band = _mat("ring_" + name, tint if not rival else (0.55, 0.2, 0.2),
                 (0.12, 0.12, 0.16) if not rival else (0.12, 0.04, 0.04),
                 "craft_ring_rival.png" if rival else "craft_chrome.png", 40.0, (0.9, 0.9, 1.0))
-    lamps = _mat("ringlamps_" + name, (0.2, 0.2, 0.2), spec["lamp"])
+    lamps = _mat("ringlamps_" + name, (0.2, 0.2, 0.2), design["lamp"])
     h = 10 + 2 * tier
     w = 8 + tier
     prof = [(radius - w, -h), (radius - w, h), (radius - w + 3, h + 3), (radius + w - 3, h + 3), (radius + w, h),
@@ -190,8 +190,8 @@ def _ring(name, tier, rival=False, radius=200.0):
 
 def _side(name, tier, rival=False):
     m = mk.XMesh(name)
-    spec = RIVAL[min(tier, 1)] if rival else TIERS[tier]
-    hull, paint, trim, engine, lamps, _, _ = _materials(name, spec, rival)
+    design = RIVAL[min(tier, 1)] if rival else TIERS[tier]
+    hull, paint, trim, engine, lamps, _, _ = _materials(name, design, rival)
     for s in (-1.0, 1.0):
         x = s * 225
         pod = mk.lathe([(0, -60), (14, -64), (22, -40), (24, 20), (18, 56), (0, 60)], 18, uv_repeat=1.0)

@@ -138,9 +138,9 @@ def wavetable(freq, n, harmonic_gains, phase=None, size=8192):
     so the cost does not grow with the number of harmonics.  The caller keeps the harmonics
     below the Nyquist frequency for the highest pitch reached."""
     gains = np.asarray(harmonic_gains, dtype=np.float64)
-    spec = np.zeros(size // 2 + 1, dtype=np.complex128)
-    spec[1:len(gains) + 1] = -0.5j * size * gains
-    table = np.fft.irfft(spec, size).astype(np.float32)
+    spectrum = np.zeros(size // 2 + 1, dtype=np.complex128)
+    spectrum[1:len(gains) + 1] = -0.5j * size * gains
+    table = np.fft.irfft(spectrum, size).astype(np.float32)
     table = np.append(table, table[0])
     pos = (phase_cycles(freq, n) if phase is None else phase) * size
     idx = pos.astype(np.int64)
@@ -211,11 +211,11 @@ def spectral_filter(x, response, circular=False):
     x = np.asarray(x, dtype=np.float64)
     n = len(x)
     size = n if circular else fast_len(n + 8192)
-    spec = np.fft.rfft(x, n=size, axis=0)
+    spectrum = np.fft.rfft(x, n=size, axis=0)
     h = response(np.fft.rfftfreq(size, 1.0 / SR))
-    if spec.ndim == 2:
+    if spectrum.ndim == 2:
         h = h[:, None]
-    return np.fft.irfft(spec * h, n=size, axis=0)[:n].astype(np.float32)
+    return np.fft.irfft(spectrum * h, n=size, axis=0)[:n].astype(np.float32)
 
 
 def band(lo=None, hi=None, soft=0.25):
@@ -241,13 +241,13 @@ def sweep_filter(x, centre_start, centre_end, width_oct=1.0, frame=1024, hop=256
     count = (len(pad) - frame) // hop
     idx = np.arange(frame)[None, :] + hop * np.arange(count)[:, None]
     win = np.hanning(frame)
-    spec = np.fft.rfft(pad[idx] * win, axis=1)
+    spectrum = np.fft.rfft(pad[idx] * win, axis=1)
     f = np.fft.rfftfreq(frame, 1.0 / SR)
     pos = np.clip((np.arange(count) * hop - frame / 2) / max(n, 1), 0.0, 1.0)
     centre = centre_start * (centre_end / centre_start) ** pos
     d = np.log2(np.maximum(f[None, :], 1.0) / centre[:, None]) / width_oct
-    spec *= np.exp(-0.5 * d * d)
-    frames = np.fft.irfft(spec, n=frame, axis=1) * win
+    spectrum *= np.exp(-0.5 * d * d)
+    frames = np.fft.irfft(spectrum, n=frame, axis=1) * win
     out = np.bincount(idx.ravel(), weights=frames.ravel(), minlength=len(pad))
     norm = np.bincount(idx.ravel(), weights=np.tile(win * win, count), minlength=len(pad))
     out /= np.maximum(norm, 1e-3)
@@ -261,9 +261,9 @@ def periodic_noise(rng, n, response, channels=1):
     f = np.fft.rfftfreq(n, 1.0 / SR)
     out = []
     for _ in range(channels):
-        spec = (rng.standard_normal(bins) + 1j * rng.standard_normal(bins)) * response(f)
-        spec[0] = 0.0
-        out.append(np.fft.irfft(spec, n=n))
+        spectrum = (rng.standard_normal(bins) + 1j * rng.standard_normal(bins)) * response(f)
+        spectrum[0] = 0.0
+        out.append(np.fft.irfft(spectrum, n=n))
     y = np.stack(out, axis=1) if channels > 1 else out[0]
     return (y / (np.sqrt(np.mean(y ** 2)) + 1e-12)).astype(np.float32)
 
@@ -362,13 +362,13 @@ def delay_spectrum(n, delay_samples, feedback=0.45, repeats=8, damping_hz=3500.0
     # one repeat: the delay, the feedback gain and a gentle one-pole darkening
     step = np.exp(-2j * np.pi * np.fft.rfftfreq(n) * delay_samples)
     step *= 1.0 / np.sqrt(1.0 + (f / damping_hz) ** 2)
-    spec = np.zeros((len(f), 2), dtype=np.complex128)
+    spectrum = np.zeros((len(f), 2), dtype=np.complex128)
     tap = step.copy()
     for r in range(1, repeats + 1):
         if ping_pong:
-            spec[:, (r - 1) % 2] += tap
+            spectrum[:, (r - 1) % 2] += tap
         else:
-            spec[:, 0] += tap
-            spec[:, 1] += tap
+            spectrum[:, 0] += tap
+            spectrum[:, 1] += tap
         tap *= step * feedback
-    return spec
+    return spectrum

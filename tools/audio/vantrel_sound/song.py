@@ -205,8 +205,8 @@ class Song:
                                brightness=self.reverb_brightness)
             wet = wet + dsp.circular_convolve(rev_send, dsp.ir_spectrum(ir, length))
         if dly_send.any():
-            spec = dsp.delay_spectrum(length, self.delay_steps * self.step, self.delay_feedback)
-            wet = wet + dsp.circular_convolve(dly_send, spec)
+            spectrum = dsp.delay_spectrum(length, self.delay_steps * self.step, self.delay_feedback)
+            wet = wet + dsp.circular_convolve(dly_send, spectrum)
         mix = dry
         if not np.isscalar(wet):
             mix = mix + np.fft.irfft(wet, n=length, axis=0).astype(np.float32)
