@@ -59,7 +59,8 @@ def ghost_hexagon():
     size = 0.78
     inside = 1 - draw.smoothstep(size - 0.03, size + 0.01, hexd)
     edge = np.exp(-((hexd - size) / 0.035) ** 2)
-    alpha = inside * (0.10 + 0.14 * hexd / size) + edge * 0.30
+    # Strong enough to read over the bright tunnel rings, not only over the sky.
+    alpha = inside * (0.13 + 0.16 * hexd / size) + edge * 0.40
     alpha *= 1 - draw.smoothstep(0.9, 0.99, np.hypot(x, y))
     t = np.clip((x + y) * 0.5 + 0.5, 0, 1)[..., None]
     mint = np.array(palette.rgb(palette.MINT), np.float32)
@@ -71,13 +72,15 @@ def ghost_hexagon():
 
 def glare():
     """sun_flare3.png: a broad warm-white bloom, strongest in the middle and gone at the
-    borders, with a thin horizontal streak (it is stretched to the whole screen)."""
+    borders, with a soft horizontal haze (it is stretched to the whole screen). The picture is
+    always centred on the screen, not on the sun, so it holds nothing sharp: a crisp streak
+    would show as a line through the middle of the screen whenever the sun is off centre."""
     r, X, Y = _radius()
     c = SIZE / 2.0
     x, y = (X - c) / c, (Y - c) / c
     bloom = (1 - draw.smoothstep(0.0, 1.0, r)) ** 2 * 0.45
     core = np.exp(-(r / 0.22) ** 2) * 0.17
-    streak = np.exp(-(y / 0.018) ** 2) * (1 - np.abs(x)) ** 1.6 * 0.25
+    streak = np.exp(-(y / 0.07) ** 2) * (1 - np.abs(x)) ** 1.6 * 0.12
     alpha = np.clip(bloom + core + streak, 0, 1) * (1 - draw.smoothstep(0.96, 1.0, np.maximum(np.abs(x), np.abs(y))))
     sun = np.array(palette.rgb(palette.SUNLIGHT), np.float32)
     white = np.ones(3, np.float32)
