@@ -12,6 +12,7 @@
 #include "frontend/SceneEnding.h"
 #include "frontend/SceneLogo.h"
 #include "frontend/SceneOpening.h"
+#include "race/SceneRace.h"
 #include "shell/GameLog.h"
 #include "shell/KvxArchiveLoader.h"
 #include "shell/SoundBank.h"
@@ -143,6 +144,12 @@ int32_t SceneDriver::chosenCourse() const { return raceSelect ? raceSelect->sele
 
 bool SceneDriver::runScreen(SceneLoop& screen, int32_t, int32_t* next) { return screen.run(next); }
 
+void SceneDriver::runRace(SceneRace& screen, int32_t* next) {
+    screen.loadHudResources();
+    screen.prepareRace();
+    screen.run(*next);
+}
+
 void SceneDriver::sceneLoop() {
     for (;;) {
         nextId = currentId;
@@ -197,6 +204,21 @@ bool SceneDriver::runScene(int32_t id, int32_t& next) {
             if (!runScreen(*raceSelect, id, &next)) return false;
             break;
         }
+        case sceneid::kRace: {
+            if (!race) {
+                race = new SceneRace(context, &progress);
+                // Test hook of the end-to-end tests: the automatic pilot flies the player's craft.
+                race->autopilot = std::getenv("VANTREL_TEST_AUTOPILOT") != nullptr;
+            }
+            race->stencilShadows = kvxConf.stencilbuffer ? 1 : 0;
+            race->courseIndex = chosenCourse();
+            runRace(*race, &next);
+            context.sceneManager->clear();
+            context.guiEnvironment->clear();
+            // A race that could not be flown leaves the career as it was.
+            if (race->flown) applyRace(race->courseIndex, race->result(), next);
+            return true;
+        }
         case sceneid::kEnding: {
             if (!ending) ending = new SceneEnding(context, &progress);
             if (!runScreen(*ending, id, &next)) return false;
@@ -222,9 +244,11 @@ void SceneDriver::applyRace(int32_t courseIndex, const RaceResult& result, int32
 
 void SceneDriver::destroyScreens() {
     // In the fixed order: ending, race, course select, save, load, hub, tutorial, mode select,
-    // title, logo (the race and the tutorial have no screen yet).
+    // title, logo (the tutorial has no screen yet).
     delete ending;
     ending = nullptr;
+    delete race;
+    race = nullptr;
     delete raceSelect;
     raceSelect = nullptr;
     delete saveScreen;

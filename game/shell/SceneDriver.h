@@ -19,6 +19,7 @@ class SceneLoad;
 class SceneSave;
 class SceneRaceSelect;
 class SceneEnding;
+class SceneRace;
 
 // Scene ids that screens name as the next scene.
 namespace sceneid {
@@ -58,6 +59,8 @@ public:
 protected:
     // Shows one screen: its run with the next-id variable. Tests replace it with a script.
     virtual bool runScreen(SceneLoop& screen, int32_t id, int32_t* next);
+    // Flies one race: HUD, preparation, run. Tests replace it with a scripted result.
+    virtual void runRace(SceneRace& race, int32_t* next);
 
 private:
     bool startUp(int& exitCode);
@@ -85,5 +88,6 @@ private:
     SceneLoad* loadScreen = nullptr;
     SceneSave* saveScreen = nullptr;
     SceneRaceSelect* raceSelect = nullptr;
+    SceneRace* race = nullptr;
     SceneEnding* ending = nullptr;
 };

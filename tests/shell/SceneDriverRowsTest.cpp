@@ -2,6 +2,7 @@
 // what its run finds in the next-id variable. The screens are scripted; no frame is drawn.
 #include "career/ProgressRecord.h"
 #include "career/SceneRaceSelect.h"
+#include "race/SceneRace.h"
 #include "shell/SceneDriver.h"
 #include "shell/SceneLoop.h"
 #include "support/NullDevice.h"
@@ -28,6 +29,8 @@ public:
     std::vector<Visit> visits;
     std::function<void(int32_t id, ProgressRecord&)> onScreen;
     std::function<void(SceneLoop&)> onScreenObject;
+    // What the race reports; a race that is not flown reports nothing.
+    std::function<void(SceneRace&)> raceResult;
 
 protected:
     bool runScreen(SceneLoop& screen, int32_t id, int32_t* next) override {
@@ -38,6 +41,13 @@ protected:
         *next = nextIds.front();
         nextIds.pop_front();
         return true;
+    }
+    void runRace(SceneRace& race, int32_t* next) override {
+        visits.push_back({sceneid::kRace, *next, record().credits});
+        race.flown = false;
+        if (raceResult) raceResult(race);
+        *next = nextIds.front();
+        nextIds.pop_front();
     }
 };
 
@@ -118,7 +128,7 @@ TEST_F(SceneDriverRows, ModeSelectCancelledStartsItAgainAndKeepsTheModeChosen) {
 }
 
 TEST_F(SceneDriverRows, IdsWithoutAScreenEndTheLoopInOrder) {
-    for (int32_t missing : {4, 12, 1, 8, 13, 99}) {
+    for (int32_t missing : {4, 1, 8, 13, 99}) {
         log.lines.clear();
         ScriptedDriver driver;
         driver.nextIds = {missing, 5};
@@ -145,6 +155,39 @@ TEST_F(SceneDriverRows, TheRaceReadsTheCourseChosenInTheCourseSelect) {
     };
     driver.runSceneLoop(context, 11);
     EXPECT_EQ(driver.chosenCourse(), 8);  // the last choice; the screen object outlived its runs
+}
+
+TEST_F(SceneDriverRows, AFlownRaceIsFoldedIntoTheCareerAndAnUnflownOneIsNot) {
+    ScriptedDriver driver;
+    ProgressRecord& record = driver.record();
+    initProgressRecord(record);
+    record.gameMode = 1;
+    startCareer(record);
+    const int32_t credits = record.credits;
+    int32_t raceCourse = -1;
+    driver.onScreenObject = [&](SceneLoop& screen) {
+        if (auto* select = dynamic_cast<SceneRaceSelect*>(&screen)) select->selectedCourse = 2;
+    };
+    int races = 0;
+    driver.raceResult = [&](SceneRace& race) {
+        raceCourse = race.courseIndex;
+        if (races++ == 1) return;  // the second race could not be flown
+        race.flown = true;
+        race.creditsEarned = 700;
+        race.finalPlace = 1;
+        race.lapsAtEnd = 3;
+        race.lap1Split = 60000;
+        race.lap2Split = 120000;
+        race.finishTime = 180000;
+    };
+    // course select -> race -> hub -> course select -> race (not flown) -> hub -> quit
+    driver.nextIds = {12, 5, 11, 12, 5, 0};
+    driver.runSceneLoop(context, 11);
+    EXPECT_EQ(races, 2);
+    EXPECT_EQ(raceCourse, 2);
+    EXPECT_EQ(record.credits, credits + 700);
+    EXPECT_EQ(record.results[2][0], 1);
+    EXPECT_EQ(record.bestTimes[2].finishTime, 180000);
 }
 
 }  // namespace

@@ -1,0 +1,196 @@
+// The race's 2D layer and its alpha schedule.
+#include "race/RaceHud.h"
+
+#include <cstdio>
+
+using namespace irr;
+
+namespace {
+constexpr u32 kPlaceTextColour = 0xB4E6E6E6;
+constexpr u32 kTimesTextColour = 0xC8E6E6E6;
+constexpr u32 kRaceText = 0xE6E6E6;
+
+core::stringw widen(const std::string& text) { return core::stringw(text.c_str()); }
+}  // namespace
+
+bool RaceHud::load(video::IVideoDriver* videoDriver, gui::IGUIEnvironment* environment, int32_t driveMode) {
+    driver = videoDriver;
+    gui = environment;
+    const core::dimension2du screen = driver->getScreenSize();
+    width = static_cast<int32_t>(screen.Width);
+    height = static_cast<int32_t>(screen.Height);
+
+    skinFont = gui->getFont(kSkinFont);
+    if (!skinFont) return false;
+    gui->getSkin()->setFont(skinFont);
+    placeFont = gui->getFont(kPlaceFont);
+    if (!placeFont) return false;
+    timesFont = gui->getFont(kTimesFont);
+    if (!timesFont) return false;
+
+    const int W = width, H = height;
+    speedPanel = picture("data/gui/race_speed_panel.png", W - 352, H - 352, true);
+    axisPanel = picture("data/gui/race_axis_panel.png", -2, H - 352, true);
+    timeMeter = picture("data/gui/time_meter.png", W - 294, 20, true);
+    char path[64];
+    for (int k = 0; k < 2; ++k) {
+        std::snprintf(path, sizeof path, "data/gui/drive_mode_%d.png", k + 1);
+        driveModeImages[k] = picture(path, 0, 0, driveMode == k);
+    }
+    for (int i = 0; i < kCourseTitles; ++i) {
+        std::snprintf(path, sizeof path, "data/gui/race_op_%d.png", i);
+        courseTitles[i] = picture(path, 0, H / 2 - 200, false);
+    }
+    bannerBackdrop = picture("data/gui/race_rd_back1.png", 0, H / 2 - 200, false);
+    finishBackdrop = picture("data/gui/race_rd_back2.png", 0, H / 2 - 200, false);
+    for (int n = 1; n <= kPlaces; ++n) {
+        std::snprintf(path, sizeof path, "data/gui/race_od_%d.png", n);
+        placeImages[n] = picture(path, W / 2 - 120, H / 2 - 100, false);
+        placeImages[n]->setColor(video::SColor(0x00FFFFFF));
+    }
+    countdownBanner = picture("data/gui/race_rd_1.png", W / 2 - 200, H / 2 - 80, false);
+    startBanner = picture("data/gui/race_rd_2.png", W / 2 - 200, H / 2 - 80, false);
+    retireBanner = picture("data/gui/race_rd_3.png", W / 2 - 200, H / 2 - 80, false);
+    return true;
+}
+
+gui::IGUIImage* RaceHud::picture(const char* path, int x, int y, bool visible) {
+    video::ITexture* texture = driver->getTexture(path);
+    gui::IGUIImage* image = gui->addImage(texture, core::position2di(x, y), true, nullptr, -1, nullptr);
+    image->setVisible(visible);
+    return image;
+}
+
+void RaceHud::addGauges(video::ITexture* speedTexture, video::ITexture* axisTexture) {
+    const int W = width, H = height;
+    // A gauge without a texture (an instrument without its font) stays an empty image.
+    speedGauge = gui->addImage(core::recti(W - 352, H - 352, W - 352 + 512, H - 352 + 512));
+    speedGauge->setImage(speedTexture);
+    speedGauge->setUseAlphaChannel(true);
+    speedFrontPanel = picture("data/gui/race_panel_front.png", W - 352, H - 352, true);
+    axisGauge = gui->addImage(core::recti(-2, H - 354, -2 + 512, H - 354 + 512));
+    axisGauge->setImage(axisTexture);
+    axisGauge->setUseAlphaChannel(true);
+    axisFrontPanel = picture("data/gui/race_panel_front.png", -5, H - 354, true);
+}
+
+void RaceHud::addTexts() {
+    const int W = width;
+    placeLabel = gui->addStaticText(L"", core::recti(W - 244, 50, W - 20, 130), false, true, nullptr, -1, false);
+    placeLabel->setOverrideFont(placeFont);
+    placeLabel->setOverrideColor(video::SColor(kPlaceTextColour));
+    timesLabel = gui->addStaticText(L"", core::recti(W - 240, 175, W - 20, 560), false, true, nullptr, -1, false);
+    timesLabel->setOverrideFont(timesFont);
+    timesLabel->setOverrideColor(video::SColor(kTimesTextColour));
+}
+
+void RaceHud::showInstruments(bool visible, scene::ISceneNode* speedNode, scene::ISceneNode* axisNode) {
+    if (speedNode) speedNode->setVisible(visible);
+    if (axisNode) axisNode->setVisible(visible);
+    for (gui::IGUIImage* image : {speedPanel, axisPanel, speedGauge, axisGauge, speedFrontPanel, axisFrontPanel,
+                                  timeMeter}) {
+        if (image) image->setVisible(visible);
+    }
+}
+
+void RaceHud::flyByTick(int32_t courseIndex, int32_t startCounter) {
+    if (courseIndex < 0 || courseIndex >= kCourseTitles || !courseTitles[courseIndex]) return;
+    courseTitles[courseIndex]->setVisible(true);
+    setAlpha(courseTitles[courseIndex], 255 - 6 * startCounter);
+}
+
+void RaceHud::beginCountdown() {
+    bannerBackdrop->setVisible(true);
+    countdownBanner->setVisible(true);
+}
+
+void RaceHud::countdownTick(int32_t courseIndex, int32_t startCounter) {
+    const int32_t a = clampAlpha(575 - 2 * startCounter);
+    for (gui::IGUIImage* image : {speedPanel, axisPanel, speedGauge, axisGauge, timeMeter, countdownBanner})
+        setAlpha(image, a);
+    const int32_t t = clampAlpha(2 * (260 - startCounter));
+    setTextAlpha(placeLabel, t);
+    setTextAlpha(timesLabel, t);
+    if (courseIndex >= 0 && courseIndex < kCourseTitles) setAlpha(courseTitles[courseIndex], 0);
+}
+
+void RaceHud::startSignalTick(int32_t startCounter) {
+    bannerBackdrop->setVisible(false);
+    countdownBanner->setVisible(false);
+    startBanner->setVisible(true);
+    setAlpha(startBanner, clampAlpha(4 * startCounter));
+    startBanner->setScaleImage(true);
+    startBanner->setRelativePosition(startBannerRect(width, height, startCounter));
+}
+
+void RaceHud::showRetire() {
+    startBanner->setVisible(false);  // a retire during the start signal would leave it half faded
+    retireBanner->setVisible(true);
+    bannerBackdrop->setVisible(true);
+}
+
+void RaceHud::showFinish(int32_t place) {
+    startBanner->setVisible(false);
+    bannerBackdrop->setVisible(true);
+    finishBackdrop->setVisible(true);
+    if (place >= 1 && place <= kPlaces) placeImages[place]->setVisible(true);
+}
+
+void RaceHud::endTick(int32_t endCounter) {
+    const int32_t a = clampAlpha(2 * endCounter);
+    for (gui::IGUIImage* image : {speedPanel, axisPanel, speedGauge, axisGauge, timeMeter}) setAlpha(image, a);
+    const int32_t t = clampAlpha(2 * endCounter, 200);
+    setTextAlpha(placeLabel, t);
+    setTextAlpha(timesLabel, t);
+    const int32_t r = clampAlpha(1535 - 8 * endCounter);
+    setAlpha(retireBanner, r);
+    setAlpha(finishBackdrop, r);
+    for (int n = 1; n <= kPlaces; ++n) setAlpha(placeImages[n], r);
+}
+
+void RaceHud::setDriveMode(int32_t mode) {
+    for (int k = 0; k < 2; ++k)
+        if (driveModeImages[k]) driveModeImages[k]->setVisible(mode == k);
+}
+
+void RaceHud::setPlace(int32_t place) {
+    if (placeLabel) placeLabel->setText(widen(placeText(place)).c_str());
+}
+
+void RaceHud::setTimes(int32_t lap1Split, int32_t lap2Split, int32_t finishTime) {
+    if (timesLabel) timesLabel->setText(widen(timesText(lap1Split, lap2Split, finishTime)).c_str());
+}
+
+int32_t RaceHud::clampAlpha(int32_t value, int32_t high) {
+    if (value < 0) return 0;
+    return value > high ? high : value;
+}
+
+core::recti RaceHud::startBannerRect(int32_t W, int32_t H, int32_t startCounter) {
+    const float s = 1.0f + static_cast<float>(80 - startCounter) / 80.0f;
+    return core::recti(W / 2 - static_cast<int32_t>(200 * s), H / 2 - static_cast<int32_t>(80 * s),
+                       W / 2 + static_cast<int32_t>(312 * s), H / 2 + static_cast<int32_t>(112 * s));
+}
+
+std::string RaceHud::placeText(int32_t place) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%2d/%2d", place, kPlaces);
+    return text;
+}
+
+std::string RaceHud::timesText(int32_t lap1Split, int32_t lap2Split, int32_t finishTime) {
+    char text[128];
+    const int32_t t[3] = {lap1Split, lap2Split, finishTime};
+    std::snprintf(text, sizeof text, "%.2d'%.2d\"%.3d\n%.2d'%.2d\"%.3d\n%.2d'%.2d\"%.3d\n", t[0] / 60000,
+                  (t[0] / 1000) % 60, t[0] % 1000, t[1] / 60000, (t[1] / 1000) % 60, t[1] % 1000, t[2] / 60000,
+                  (t[2] / 1000) % 60, t[2] % 1000);
+    return text;
+}
+
+void RaceHud::setAlpha(gui::IGUIImage* image, int32_t alpha) {
+    if (image) image->setColor(video::SColor((static_cast<u32>(alpha) << 24) | 0xFFFFFF));
+}
+
+void RaceHud::setTextAlpha(gui::IGUIStaticText* text, int32_t alpha) {
+    if (text) text->setOverrideColor(video::SColor((static_cast<u32>(alpha) << 24) | kRaceText));
+}

@@ -1,0 +1,82 @@
+// The race's 2D layer: instrument panels and gauges, place and lap times, drive mode sign, and the
+// banners of the race phases, with the alpha schedule that the race's counters drive.
+#pragma once
+
+#include <irrlicht.h>
+
+#include <cstdint>
+#include <string>
+
+class RaceHud {
+public:
+    static constexpr int32_t kCourseTitles = 13;
+    static constexpr int32_t kPlaces = 14;
+    static constexpr const char* kSkinFont = "data/font/fonthaettenschweiler.bmp";
+    static constexpr const char* kPlaceFont = "data/font/font-arialblack-48.xml";
+    static constexpr const char* kTimesFont = "data/font/font-arialblack-20.xml";
+
+    // Fonts (the skin font becomes the GUI skin's default) and the static pictures, in drawing
+    // order. False as soon as a font is missing; then no picture is created.
+    bool load(irr::video::IVideoDriver* driver, irr::gui::IGUIEnvironment* gui, int32_t driveMode);
+    // The two gauge images (the instruments' output textures) and the front panels over them.
+    void addGauges(irr::video::ITexture* speedTexture, irr::video::ITexture* axisTexture);
+    // The place and times texts, empty.
+    void addTexts();
+
+    // Panels, gauges, front panels and the time meter (and the instrument nodes given).
+    void showInstruments(bool visible, irr::scene::ISceneNode* speedNode, irr::scene::ISceneNode* axisNode);
+    // Fly-by tick with startCounter 40..1: the course title fades in.
+    void flyByTick(int32_t courseIndex, int32_t startCounter);
+    // Countdown begins: banner backdrop and countdown banner.
+    void beginCountdown();
+    // Countdown tick, startCounter 220..81.
+    void countdownTick(int32_t courseIndex, int32_t startCounter);
+    // Start-signal tick, startCounter 80..1: the start banner grows while it fades.
+    void startSignalTick(int32_t startCounter);
+    void showRetire();
+    void showFinish(int32_t place);
+    // End tick, endCounter 240 (or 200)..1: the HUD fades out, the result fades in.
+    void endTick(int32_t endCounter);
+    void setDriveMode(int32_t mode);
+    void setPlace(int32_t place);
+    void setTimes(int32_t lap1Split, int32_t lap2Split, int32_t finishTime);
+
+    // The pure arithmetic of the schedule.
+    static int32_t clampAlpha(int32_t value, int32_t high = 255);
+    static irr::core::recti startBannerRect(int32_t width, int32_t height, int32_t startCounter);
+    static std::string placeText(int32_t place);
+    // Three lines "mm'ss\"mmm" of cumulative times.
+    static std::string timesText(int32_t lap1Split, int32_t lap2Split, int32_t finishTime);
+
+    irr::gui::IGUIImage* speedPanel = nullptr;
+    irr::gui::IGUIImage* axisPanel = nullptr;
+    irr::gui::IGUIImage* timeMeter = nullptr;
+    irr::gui::IGUIImage* driveModeImages[2] = {};
+    irr::gui::IGUIImage* courseTitles[kCourseTitles] = {};
+    irr::gui::IGUIImage* bannerBackdrop = nullptr;
+    irr::gui::IGUIImage* finishBackdrop = nullptr;
+    irr::gui::IGUIImage* placeImages[kPlaces + 1] = {};  // 1 to 14
+    irr::gui::IGUIImage* countdownBanner = nullptr;
+    irr::gui::IGUIImage* startBanner = nullptr;
+    irr::gui::IGUIImage* retireBanner = nullptr;
+    irr::gui::IGUIImage* speedGauge = nullptr;
+    irr::gui::IGUIImage* speedFrontPanel = nullptr;
+    irr::gui::IGUIImage* axisGauge = nullptr;
+    irr::gui::IGUIImage* axisFrontPanel = nullptr;
+    irr::gui::IGUIStaticText* placeLabel = nullptr;
+    irr::gui::IGUIStaticText* timesLabel = nullptr;
+
+    irr::gui::IGUIFont* skinFont = nullptr;
+    irr::gui::IGUIFont* placeFont = nullptr;
+    irr::gui::IGUIFont* timesFont = nullptr;
+
+    int32_t width = 1024, height = 768;
+
+private:
+    irr::gui::IGUIImage* picture(const char* path, int x, int y, bool visible);
+    static void setAlpha(irr::gui::IGUIImage* image, int32_t alpha);
+    static void setTextAlpha(irr::gui::IGUIStaticText* text, int32_t alpha);
+
+    irr::video::IVideoDriver* driver = nullptr;
+    irr::gui::IGUIEnvironment* gui = nullptr;
+};

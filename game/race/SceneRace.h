@@ -1,0 +1,130 @@
+// The race screen: fly-by, countdown, start signal, three laps against thirteen rivals, the end
+// phase, and the result block the scene driver folds into the career.
+#pragma once
+
+#include "craft/CraftTrack.h"
+#include "race/RaceControls.h"
+#include "race/RaceHud.h"
+#include "shell/SceneBase.h"
+
+#include <irrlicht.h>
+
+#include <cstdint>
+
+class ShuttleShip;
+class ShuttleShipMine;
+class RaceCourse;
+class RaceSpeedIndicator;
+class RaceAxisIndicator;
+class LensFlareEffect;
+class ISimpleMotionBlur2;
+struct ProgressRecord;
+struct RaceResult;
+
+class SceneRace : public irr::IEventReceiver, public SceneBase {
+public:
+    static constexpr irr::u32 kStepMs = 25;
+    static constexpr int32_t kRivalSlots = 16;
+    static constexpr int32_t kRivals = 13;
+    static constexpr int32_t kFlyByTicks = 40;
+    static constexpr int32_t kFlyByLastTick = 200;     // the fly-by ends after tick 200 (201 ticks)
+    static constexpr int32_t kCountdownStart = 220;    // countdown 220..81, start signal 80..1
+    static constexpr int32_t kStartSignal = 80;
+    static constexpr int32_t kRetireTicks = 200;
+    static constexpr int32_t kFinishTicks = 240;
+    static constexpr int32_t kMusicFadeTick = 40;
+    static constexpr int32_t kSpeedScale = 800;        // speed gauge maximum, units of 50 per second
+
+    SceneRace(const SceneContext& context, ProgressRecord* progress);
+    ~SceneRace() override;
+
+    bool OnEvent(const irr::SEvent& event) override;
+    // Fonts and the static HUD pictures. False when a font is missing.
+    virtual bool loadHudResources();
+    // Course, craft, start grid, camera, effects and instrument images of courseIndex. False when
+    // the race cannot be flown (no HUD, a course without rings, a craft without its meshes); the
+    // reason is logged and run then returns to the career hub at once.
+    virtual bool prepareRace();
+    virtual bool run(int32_t& next);
+    virtual void releaseRaceObjects();
+    virtual bool pollPad();
+    virtual void updateEngineSounds();
+    virtual void limitSteering();
+    virtual void toggleDriveMode();
+
+    // The result block as the career reads it.
+    RaceResult result() const;
+    // Prize for a finishing place (1st full, 2nd half, 3rd a quarter, else nothing) and the fine
+    // for retiring (a tenth of the prize, rounded toward zero, negative).
+    static int32_t finishPrize(int32_t prize, int32_t place);
+    static int32_t retireFine(int32_t prize);
+    // The brake engine's share in drive mode 1 at a speed (units per second).
+    static float driveModeBrakeFactor(float engineThrust, float sideEngineThrust, float speed);
+
+    uint8_t raceOver = 0;
+    uint8_t paused = 0;
+    int32_t startCounter = 0;
+    int32_t endCounter = 0;
+    int32_t screenWidth = 0, screenHeight = 0;
+    ShuttleShip* rivals[kRivalSlots] = {};
+    int32_t rivalCount = kRivals;
+    RaceCourse* course = nullptr;
+    irr::scene::ICameraSceneNode* camera = nullptr;
+    RaceSpeedIndicator* speedIndicator = nullptr;
+    RaceAxisIndicator* axisIndicator = nullptr;
+    LensFlareEffect* lensFlare = nullptr;
+    ISimpleMotionBlur2* motionBlur = nullptr;
+    RaceHud hud;
+    ShuttleShipMine* player = nullptr;
+    ProgressRecord* progress;
+    uint8_t stencilShadows = 0;
+    int32_t courseIndex = 0;
+    int32_t finalPlace = 14;
+    int32_t creditsEarned = 0;
+    int32_t lap1Split = 0, lap2Split = 0, finishTime = 0;
+    int32_t lapsAtEnd = 0;
+
+    // The rings as the craft read them, refreshed for every race.
+    CraftTrack track;
+    // Test seam: the automatic pilot flies the player's craft from the start signal on.
+    bool autopilot = false;
+    // Called at the start of every tick (after the fly-by's or the racing loop's own pad poll
+    // would run); tests use it to inject input and take pictures. Null in the game.
+    void (*tickHook)(SceneRace& race, int32_t phase, void* data) = nullptr;
+    void* tickHookData = nullptr;
+    // Frames drawn in the racing loop and ticks run, for the caption and for tests.
+    irr::u32 racingFrames = 0;
+    irr::u32 ticksRun = 0;
+    irr::u32 captionFps = 0;  // the frame rate the caption shows
+
+    enum Phase { FlyBy = 0, Racing = 1 };
+
+    // Whether the last run flew a race (false when it could not be prepared).
+    bool flown = false;
+    // How an error that ends the game is shown; tests replace it.
+    void (*reportError)(const char* text);
+
+protected:
+    // Ends a drawn frame (tests read the back buffer here first).
+    virtual void presentFrame() { videoDriver->endScene(); }
+
+private:
+    void drawFlyByFrame();
+    void drawRaceFrame(irr::u32 now);
+    void countdownStep();
+    void endStep();
+    void retireTest();
+    void finishTest();
+    void showShieldFlashes();
+    void adjustDriveMode();
+    void sleepUntil(irr::u32 deadline);
+    void playerStep(bool withCamera);
+    // Every craft leaves the race and the course is torn down.
+    void leaveAll();
+    bool hudLoaded = false;
+    bool raceReady = false;
+    const char* unraceable = nullptr;  // the file without which the course cannot be raced
+    irr::u32 clockStart = 0;
+    controls::Bindings keyBindings{};
+    controls::Bindings padBindings{};
+};

@@ -1,0 +1,320 @@
+// The race screen in a real window: whole races flown by the automatic pilot from the fly-by to
+// the result, a race retired with Escape, the countdown's hold on the grid, the pause, and the
+// races that cannot be flown. Ticks run on a test clock, drawing only the frames photographed
+// (build/screenshots/race_*.png).
+#include "KVXConf.h"
+#include "career/ProgressRecord.h"
+#include "craft/ShuttleShipMine.h"
+#include "race/RaceCourse.h"
+#include "race/SceneRace.h"
+#include "shell/FrameClock.h"
+#include "shell/SoundBank.h"
+#include "support/NullDevice.h"
+#include "support/ScreenCapture.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+using namespace irr;
+
+namespace {
+
+// Every tick reads the time once at its start; a late clock moves 25 ms at every reading, so each
+// tick starts exactly one tick late and is not drawn. An on-time clock moves only when the race
+// sleeps, so the tick is drawn.
+class RaceClock : public FrameClock {
+public:
+    u32 now() override {
+        if (late) time += 25;
+        return time;
+    }
+    void sleep(u32 ms) override { time += ms; }
+    u32 time = 1000;
+    bool late = true;
+};
+
+class ObservedRace : public SceneRace {
+public:
+    ObservedRace(const SceneContext& context, ProgressRecord* record, RaceClock& clock)
+        : SceneRace(context, record), clock(clock) {
+        tickHook = [](SceneRace&, int32_t phase, void* data) {
+            static_cast<ObservedRace*>(data)->onTick(phase);
+        };
+        tickHookData = this;
+    }
+    // Runs at the start of every tick with the phase (fly-by or racing loop).
+    std::function<void(ObservedRace&, int32_t phase)> script;
+    int flyByTicks = 0;
+    int maxTicks = 20000;  // a race that never ends fails instead of hanging
+    // Every drawEvery-th tick is drawn: the timing display (place, splits) runs on drawn ticks,
+    // and software OpenGL makes drawing the slow part of a test.
+    int drawEvery = 16;
+
+    // Draws the next tick and saves it under `name`.
+    void photograph(const std::string& name) {
+        pendingShot = name;
+        clock.late = false;
+    }
+    std::string lastShot;
+
+protected:
+    void presentFrame() override {
+        if (!pendingShot.empty()) {
+            EXPECT_TRUE(saveBackBuffer(videoDriver, pendingShot));
+            lastShot = pendingShot;
+            pendingShot.clear();
+        }
+        SceneRace::presentFrame();
+    }
+
+private:
+    void onTick(int32_t phase) {
+        if (phase == FlyBy) ++flyByTicks;
+        // Decides whether the next tick is drawn (this one has read the clock already).
+        clock.late = (ticksRun + 2) % drawEvery != 0;
+        if (static_cast<int>(ticksRun) > maxTicks) {
+            ADD_FAILURE() << "the race was still running after " << maxTicks << " ticks";
+            player->battery = -1.0f;
+            maxTicks = 1 << 30;
+        }
+        if (script) script(*this, phase);
+    }
+    RaceClock& clock;
+    std::string pendingShot;
+};
+
+class RaceScreen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* display = std::getenv("DISPLAY");
+        const int attempts = display && *display ? 5 : 1;
+        for (int attempt = 0; attempt < attempts && !device; ++attempt) {
+            if (attempt > 0) SDL_Delay(300);
+            device = createGameWindow(&log);
+        }
+        if (!device) GTEST_SKIP() << "needs a display";
+        ASSERT_EQ(read_config_file(), 0);
+        context.device = device;
+        context.videoDriver = device->getVideoDriver();
+        context.sceneManager = device->getSceneManager();
+        context.guiEnvironment = device->getGUIEnvironment();
+        context.gpuServices = context.videoDriver->getGPUProgrammingServices();
+        context.soundBank = &bank;
+        context.clock = &clock;
+        ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0);
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        initProgressRecord(record);
+        startCareer(record);
+        errors.clear();
+    }
+    void TearDown() override {
+        if (!device) return;
+        delete race;
+        SDL_QuitSubSystem(SDL_INIT_EVENTS);
+        device->drop();
+    }
+    ObservedRace& screen() {
+        if (!race) race = new ObservedRace(context, &record, clock);
+        return *race;
+    }
+    // The scene driver's calls for one race; returns the next scene id.
+    int32_t fly(int32_t courseIndex) {
+        ObservedRace& r = screen();
+        r.courseIndex = courseIndex;
+        r.loadHudResources();
+        r.prepareRace();
+        int32_t next = -1;
+        EXPECT_TRUE(r.run(next));
+        device->getSceneManager()->clear();
+        device->getGUIEnvironment()->clear();
+        return next;
+    }
+    bool key(EKEY_CODE k, bool down) {
+        SEvent e{};
+        e.EventType = EET_KEY_INPUT_EVENT;
+        e.KeyInput.Key = k;
+        e.KeyInput.PressedDown = down;
+        return device->postEventFromUser(e);
+    }
+
+    static std::string errors;
+    CapturedLog log;
+    IrrlichtDevice* device = nullptr;
+    SoundBank bank;  // silent
+    RaceClock clock;
+    SceneContext context;
+    ProgressRecord record{};
+    ObservedRace* race = nullptr;
+};
+std::string RaceScreen::errors;
+
+// Photographs the phases of a whole race: fly-by, countdown, start signal, racing, result.
+void photographPhases(ObservedRace& r, int32_t phase, const std::string& prefix, int& racingTicks) {
+    if (phase == SceneRace::FlyBy) {
+        if (r.flyByTicks == 100) r.photograph(prefix + "_flyby.png");
+        return;
+    }
+    ++racingTicks;
+    if (racingTicks == 100) r.photograph(prefix + "_countdown.png");
+    if (r.startCounter == 70) r.photograph(prefix + "_start.png");
+    if (racingTicks == 140 + 80 + 600) r.photograph(prefix + "_racing.png");
+    if (r.endCounter == 120) r.photograph(prefix + "_result.png");
+}
+
+TEST_F(RaceScreen, PilotFliesThePracticeTrackFromFlyByToTheResult) {
+    record.gameMode = 0;  // Easy: the starting craft's battery lasts three laps with room to spare
+    ObservedRace& r = screen();
+    r.autopilot = true;
+    int racingTicks = 0, endTicks = 0, countdownTicks = 0;
+    int32_t placeAtFinish = 0;
+    r.script = [&](ObservedRace& race, int32_t phase) {
+        photographPhases(race, phase, "race_practice", racingTicks);
+        if (phase != SceneRace::Racing) return;
+        if (race.startCounter > SceneRace::kStartSignal) ++countdownTicks;
+        if (race.endCounter > 0) {
+            ++endTicks;
+            if (placeAtFinish == 0) placeAtFinish = race.finalPlace;
+            EXPECT_EQ(race.finalPlace, placeAtFinish) << "the reported place is the one of the finish tick";
+        }
+    };
+    EXPECT_EQ(fly(0), 5);
+    EXPECT_EQ(r.flyByTicks, 201);
+    EXPECT_EQ(countdownTicks, 140);
+    EXPECT_EQ(endTicks, 240);
+    EXPECT_TRUE(r.flown);
+    EXPECT_EQ(r.lapsAtEnd, 3);
+    EXPECT_GE(r.finalPlace, 1);
+    EXPECT_LE(r.finalPlace, 14);
+    EXPECT_EQ(r.creditsEarned, 0) << "the practice track pays nothing";
+    EXPECT_GT(r.lap1Split, 0);
+    EXPECT_GT(r.lap2Split, r.lap1Split);
+    EXPECT_GT(r.finishTime, r.lap2Split);
+    // The splits run on the lap clock, which started with the last countdown tick.
+    EXPECT_LT(r.finishTime, static_cast<int32_t>(racingTicks) * 25);
+    EXPECT_EQ(r.lastShot, "race_practice_result.png");
+    // Every craft left the race: no flame node is held any more.
+    EXPECT_EQ(r.player->flameTrails[0], nullptr);
+    EXPECT_EQ(r.player->lapsCompleted, 0);
+}
+
+TEST_F(RaceScreen, PilotWinsPrizeMoneyByPlaceOnAChampionshipCourse) {
+    // A well-equipped craft on ARIES (prize 600).
+    record.gameMode = 0;
+    const int32_t best[kPartCategoryCount] = {4, 2, 2, 2, 2};
+    for (int c = 0; c < kPartCategoryCount; ++c) record.equipped[c] = best[c];
+    ObservedRace& r = screen();
+    r.autopilot = true;
+    int racingTicks = 0;
+    r.script = [&](ObservedRace& race, int32_t phase) { photographPhases(race, phase, "race_aries", racingTicks); };
+    EXPECT_EQ(fly(1), 5);
+    EXPECT_EQ(r.lapsAtEnd, 3);
+    EXPECT_EQ(r.creditsEarned, SceneRace::finishPrize(600, r.finalPlace));
+    const RaceResult result = r.result();
+    EXPECT_EQ(result.finalPlace, r.finalPlace);
+    EXPECT_EQ(result.finishTime, r.finishTime);
+}
+
+TEST(RacePrizes, ByPlaceAndTheRetireFine) {
+    const struct {
+        int32_t prize, place, credits;
+    } rows[] = {{1000, 1, 1000}, {1000, 2, 500}, {1000, 3, 250}, {1000, 4, 0}, {1000, 14, 0},
+                {0, 1, 0},       {0, 2, 0},      {700, 3, 175},  {2600, 2, 1300}};
+    for (const auto& row : rows) EXPECT_EQ(SceneRace::finishPrize(row.prize, row.place), row.credits);
+    EXPECT_EQ(SceneRace::retireFine(600), -60);
+    EXPECT_EQ(SceneRace::retireFine(605), -60);
+    EXPECT_EQ(SceneRace::retireFine(0), 0);
+}
+
+TEST(RaceDriveMode, BrakeShareFollowsTheEnginesAndGrowsWithSpeed) {
+    EXPECT_FLOAT_EQ(SceneRace::driveModeBrakeFactor(500, 1000, 0), 0.5f);
+    EXPECT_FLOAT_EQ(SceneRace::driveModeBrakeFactor(500, 1000, 200 * 50), 0.5f);
+    EXPECT_FLOAT_EQ(SceneRace::driveModeBrakeFactor(500, 1000, 260 * 50), 0.8f);
+    EXPECT_FLOAT_EQ(SceneRace::driveModeBrakeFactor(500, 1000, 400 * 50), 1.0f);
+    EXPECT_FLOAT_EQ(SceneRace::driveModeBrakeFactor(2000, 1000, 0), 1.0f);
+}
+
+TEST_F(RaceScreen, ThrustHeldFromTheStartSkipsTheFlyByAndIsHeldOnTheGridAtACost) {
+    ObservedRace& r = screen();
+    int countdownTick = 0;
+    float batteryBefore = 0.0f;
+    int retiredAt = -1, endTicks = 0;
+    bool checkedPause = false;
+    core::vector3df frozen;
+    int pausedTicks = 0;
+    r.script = [&](ObservedRace& race, int32_t phase) {
+        if (phase == SceneRace::FlyBy) key(KEY_KEY_X, true);  // the main engine, held from the start
+        if (phase != SceneRace::Racing) return;
+        ShuttleShipMine& p = *race.player;
+        if (race.startCounter > SceneRace::kStartSignal) {
+            // Each countdown tick holds the craft and charges the battery for it.
+            if (countdownTick > 2) {
+                EXPECT_LT(p.velocity.getLength(), 200.0f);
+                EXPECT_LT(p.battery, batteryBefore) << "countdown tick " << countdownTick;
+            }
+            batteryBefore = p.battery;
+            if (countdownTick == 60) race.photograph("race_hold.png");
+            ++countdownTick;
+            return;
+        }
+        if (race.startCounter == 60 && !checkedPause) {
+            key(KEY_KEY_P, true);
+            key(KEY_KEY_P, false);
+            frozen = race.rivals[0]->bodyNode->getPosition();
+            checkedPause = true;
+        } else if (checkedPause && race.paused) {
+            EXPECT_EQ(race.rivals[0]->bodyNode->getPosition(), frozen) << "paused craft stand still";
+            if (++pausedTicks == 10) {
+                key(KEY_KEY_P, true);
+                key(KEY_KEY_P, false);
+            }
+        } else if (checkedPause && !race.paused && pausedTicks >= 10 && race.endCounter == 0 && retiredAt < 0 &&
+                   race.startCounter > 0) {
+            key(KEY_ESCAPE, true);  // retire during the start signal
+            key(KEY_ESCAPE, false);
+            retiredAt = static_cast<int>(race.ticksRun);
+        }
+        if (race.endCounter > 0) {
+            ++endTicks;
+            if (race.endCounter == 150) race.photograph("race_retired.png");
+        }
+    };
+    EXPECT_EQ(fly(1), 5);
+    EXPECT_EQ(r.flyByTicks, 1);
+    EXPECT_EQ(pausedTicks, 10);
+    EXPECT_GE(retiredAt, 0);
+    EXPECT_EQ(endTicks, 200);
+    EXPECT_EQ(r.creditsEarned, -60);
+    EXPECT_EQ(r.finalPlace, 13);
+    EXPECT_EQ(r.lapsAtEnd, -1);
+    EXPECT_EQ(r.lastShot, "race_retired.png");
+    key(KEY_KEY_X, false);
+}
+
+TEST_F(RaceScreen, ACraftThatCannotBeBuiltIsNotRaced) {
+    record.equipped[kHullCategory] = 99;
+    ObservedRace& r = screen();
+    EXPECT_EQ(fly(2), 5);
+    EXPECT_FALSE(r.flown);
+    EXPECT_EQ(r.ticksRun, 0u);
+    // The next race with a sound craft runs as usual.
+    record.equipped[kHullCategory] = 0;
+    r.script = [](ObservedRace& race, int32_t phase) {
+        if (phase == SceneRace::Racing && race.startCounter == 10) race.player->battery = -1.0f;
+    };
+    EXPECT_EQ(fly(2), 5);
+    EXPECT_TRUE(r.flown);
+    EXPECT_EQ(r.lapsAtEnd, -1);
+}
+
+TEST_F(RaceScreen, ACourseThatCannotBeBuiltEndsTheGameWithAMessage) {
+    ObservedRace& r = screen();
+    r.reportError = [](const char* text) { errors = text; };
+    EXPECT_EQ(fly(20), 0);
+    EXPECT_FALSE(r.flown);
+    EXPECT_NE(errors.find("could not be loaded"), std::string::npos) << errors;
+}
+
+}  // namespace
