@@ -1,0 +1,199 @@
+// Frame rate of a race: flies a real race (14 craft, 1024 x 768, the game's window settings) on
+// the current X display for some seconds of racing at real time, then reports the frames drawn
+// per second of the racing loop and what one frame's parts cost.
+//   cd build/game && bench_race_frames [COURSE] [SECONDS]
+#include "KVXConf.h"
+#include "career/ProgressRecord.h"
+#include "craft/ShuttleShipMine.h"
+#include "effects/LensFlareEffect.h"
+#include "race/RaceAxisIndicator.h"
+#include "race/CourceCircleSceneNode.h"
+#include "race/RaceCourse.h"
+#include "race/RaceSpeedIndicator.h"
+#include "race/SceneRace.h"
+#include "shell/KvxArchiveLoader.h"
+#include "shell/SoundBank.h"
+
+#include <GL/gl.h>
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+
+using namespace irr;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Probe {
+    int32_t racingTicks = 0;
+    int32_t retireAfter = 0;
+    u32 framesAtStart = 0, framesAtEnd = 0, captionFps = 0;
+    Clock::time_point startTime, endTime;
+    bool started = false;
+};
+
+// Milliseconds per call of `part`, averaged over `n` calls, with the GPU work finished each time.
+double timePart(int n, const std::function<void()>& part) {
+    glFinish();
+    const Clock::time_point t0 = Clock::now();
+    for (int i = 0; i < n; ++i) {
+        part();
+        glFinish();
+    }
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count() / n;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int32_t course = argc > 1 ? std::atoi(argv[1]) : 1;
+    const int32_t seconds = argc > 2 ? std::atoi(argv[2]) : 20;
+    if (read_config_file() != 0) {
+        std::fprintf(stderr, "bench_race_frames: run it in the game folder (local/kvx.conf)\n");
+        return 1;
+    }
+    SDL_Init(SDL_INIT_EVENTS);
+    SIrrlichtCreationParameters params;
+    params.DriverType = video::EDT_OPENGL;
+    params.WindowSize = core::dimension2du(1024, 768);
+    params.Bits = 32;
+    params.Stencilbuffer = kvxConf.stencilbuffer;
+    params.AntiAlias = 0;  // as the tests run; anti-aliasing halves the rate on software OpenGL
+    params.LoggingLevel = ELL_ERROR;
+    IrrlichtDevice* device = createDeviceEx(params);
+    if (!device) {
+        std::fprintf(stderr, "bench_race_frames: no OpenGL window (needs an X display)\n");
+        return 1;
+    }
+    device->getVideoDriver()->setTextureCreationFlag(video::ETCF_ALWAYS_32_BIT, true);
+    if (!KvxArchiveLoader::mount(device, "data2/resource.kvx")) return 1;
+
+    SoundBank bank;  // silent
+    SceneContext context;
+    context.device = device;
+    context.videoDriver = device->getVideoDriver();
+    context.sceneManager = device->getSceneManager();
+    context.guiEnvironment = device->getGUIEnvironment();
+    context.gpuServices = context.videoDriver->getGPUProgrammingServices();
+    context.soundBank = &bank;
+
+    ProgressRecord record;
+    initProgressRecord(record);
+    record.gameMode = 0;
+    startCareer(record);
+    const int32_t best[kPartCategoryCount] = {4, 2, 2, 2, 2};  // a craft that keeps up with the field
+    for (int c = 0; c < kPartCategoryCount; ++c) record.equipped[c] = best[c];
+
+    SceneRace race(context, &record);
+    race.autopilot = true;
+    race.courseIndex = course;
+    Probe probe;
+    probe.retireAfter = 40 * seconds;
+    race.tickHookData = &probe;
+    race.tickHook = [](SceneRace& r, int32_t phase, void* data) {
+        Probe& p = *static_cast<Probe*>(data);
+        if (phase == SceneRace::FlyBy) {
+            r.player->thrustKey = 1;  // skip the fly-by
+            return;
+        }
+        if (r.startCounter > 0 || r.endCounter > 0) return;
+        if (!p.started) {
+            p.started = true;
+            p.framesAtStart = r.racingFrames;
+            p.startTime = Clock::now();
+        }
+        if (++p.racingTicks == p.retireAfter) {
+            p.framesAtEnd = r.racingFrames;
+            p.captionFps = r.captionFps;
+            p.endTime = Clock::now();
+            r.player->battery = -1.0f;
+        }
+    };
+    race.loadHudResources();
+    race.prepareRace();
+    int32_t next = 0;
+    const Clock::time_point raceStart = Clock::now();
+    race.run(next);
+    const double total = std::chrono::duration<double>(Clock::now() - raceStart).count();
+    const double racing = std::chrono::duration<double>(probe.endTime - probe.startTime).count();
+    const u32 frames = probe.framesAtEnd - probe.framesAtStart;
+    std::printf("course %d: race screen %.1f s; racing %.1f s, %d ticks, %u frames drawn: %.1f frames per second\n",
+                course, total, racing, probe.racingTicks, frames, racing > 0 ? frames / racing : 0.0);
+    std::printf("the caption's figure at the retire: FPS:%u\n", probe.captionFps);
+
+    // Parts of one frame, in a fresh race scene at the start grid.
+    device->getSceneManager()->clear();
+    device->getGUIEnvironment()->clear();
+    race.loadHudResources();
+    race.prepareRace();
+    race.hud.addTexts();
+    video::IVideoDriver* driver = device->getVideoDriver();
+    scene::ISceneManager* scene = device->getSceneManager();
+    race.camera->setPosition(race.player->bodyNode->getPosition() + core::vector3df(0, 200, 800));
+    race.camera->setTarget(race.player->bodyNode->getPosition());
+    const int n = 40;
+    driver->beginScene(true, true, video::SColor(255, 0, 0, 0));
+    const double speed = timePart(n, [&] {
+        race.speedIndicator->setGaugeValue(300, 800);
+        race.speedIndicator->render();
+    });
+    const double axis = timePart(n, [&] {
+        race.axisIndicator->setGaugeValue(1000, 1600);
+        race.axisIndicator->render();
+    });
+    driver->setRenderTarget(nullptr, true, true, video::SColor(255, 0, 0, 0));
+    const double world = timePart(n, [&] { scene->drawAll(); });
+    // What the 3D scene's groups cost: the scene drawn again with one group hidden.
+    RaceCourse& c = *race.course;
+    auto without = [&](const char* what, const std::function<void(bool)>& show) {
+        show(false);
+        const double ms = timePart(n, [&] { scene->drawAll(); });
+        show(true);
+        std::printf("  3D scene without %s: %.2f ms\n", what, ms);
+    };
+    without("the tunnel", [&](bool on) {
+        for (int32_t i = 0; i < c.ringCount; ++i)
+            if (c.tubeNodes[i]) c.tubeNodes[i]->setVisible(on);
+    });
+    without("the ring gates", [&](bool on) {
+        for (int32_t i = 0; i < c.ringCount; ++i)
+            if (c.ringNodes[i]) c.ringNodes[i]->setVisible(on);
+    });
+    without("the rivals", [&](bool on) {
+        for (int32_t i = 0; i < race.rivalCount; ++i) race.rivals[i]->bodyNode->setVisible(on);
+    });
+    without("the structures", [&](bool on) {
+        for (scene::ISceneNode* node : c.panels)
+            if (node) node->setVisible(on);
+        for (scene::ISceneNode* node : c.containers)
+            if (node) node->setVisible(on);
+        for (scene::ISceneNode* node : c.rails)
+            if (node) node->setVisible(on);
+        for (scene::ISceneNode* node : c.stands)
+            if (node) node->setVisible(on);
+        for (scene::ISceneNode* node : {static_cast<scene::ISceneNode*>(c.centralStand), static_cast<scene::ISceneNode*>(c.station)})
+            if (node) node->setVisible(on);
+    });
+    without("the sky box", [&](bool on) {
+        for (scene::ISceneNode* node : c.skyBoxes)
+            if (node) node->setVisible(on);
+    });
+    const double gui = timePart(n, [&] { device->getGUIEnvironment()->drawAll(); });
+    const double flare = timePart(n, [&] { race.lensFlare->render(); });
+    driver->endScene();
+    const double present = timePart(n, [&] {
+        driver->beginScene(true, true, video::SColor(255, 0, 0, 0));
+        driver->endScene();
+    });
+    std::printf("per frame (ms): speed gauge %.2f, attitude gauge %.2f, 3D scene %.2f, GUI %.2f, flare %.2f, "
+                "clear and present %.2f\n",
+                speed, axis, world, gui, flare, present);
+    race.releaseRaceObjects();
+    device->drop();
+    SDL_Quit();
+    return 0;
+}
