@@ -1,5 +1,5 @@
 // The craft base: set-up from the catalogue, assembly, motion step, walls, rings, collisions,
-// shield glow and the automatic pilot shared by rivals and the finished player.
+// shield glow and the automatic pilots of the rivals and of the player's craft.
 #include "craft/ShuttleShip.h"
 
 #include <cmath>
@@ -60,6 +60,51 @@ const PilotBand kBands[] = {
     {3.4e38f, false, 30.0f, 1, 8, 11},
 };
 constexpr f32 kDirectAimSpeed = 77.5f;
+
+// Nose angles of a body rotation: the horizontal angle (pitch, yaw) of its thrust direction,
+// the pitch not wrapped.
+core::vector3df noseOf(const core::vector3df& bodyRotation) {
+    f32 noseYaw = bodyRotation.Y + 180.0f;
+    if (noseYaw >= 360.0f) noseYaw -= 360.0f;
+    return core::vector3df(360.0f - bodyRotation.X, noseYaw, bodyRotation.Z);
+}
+
+// Turns the nose toward a target dY degrees round in yaw and dX in pitch (each in [0, 360)),
+// leaving errors within half a degree alone.
+void steerBy(f32 dY, f32 dX, int32_t& yawInput, int32_t& pitchInput) {
+    if (dY > 0.5f && dY <= 180.0f) yawInput = 1;
+    else if (dY > 180.0f && dY < 359.5f) yawInput = -1;
+    if (dX > 0.5f && dX <= 180.0f) pitchInput = -1;
+    else if (dX > 180.0f && dX < 359.5f) pitchInput = 1;
+}
+
+// The player's pilot (pilotWithinAbility). The player's craft slides along the tube wall, losing
+// speed and energy while it scrapes, and retires when its battery runs flat; a rival bounces off
+// for free on a battery that never ends its race. The speed-band pilot leans on both (it thrusts
+// almost all the time, brakes often and lets the wall turn it in the hard corners), which runs
+// the player's battery flat, so the player's craft holds a speed it can turn and brake at, points
+// its thrust where the course needs it and coasts when nothing needs correcting.
+constexpr f32 kAccelPerSecond = 50.0f;  // the motion step's k = 50 dt: engine factors x 50 = units/s^2
+constexpr f32 kCornerGrip = 0.9f;       // share of the main engine planned for turning through a corner
+constexpr f32 kBrakeShare = 0.6f;       // share of the side engine counted on when slowing for a corner
+constexpr f32 kCornerEntry = 0.5f;      // a corner begins this share of its incoming segment before the ring
+constexpr f32 kSwingAngle = 90.0f;      // degrees the nose swings to push sideways
+constexpr f32 kSwingDrift = 0.45f;      // share of the usable tube radius the craft may drift meanwhile
+constexpr int32_t kCornersAhead = 9;    // corners weighed: the ring just passed and the next eight
+constexpr f32 kTopSpeed = 852.5f * 50.0f;  // the speed above which the speed-band pilot coasts
+constexpr f32 kCrawlSpeed = 2000.0f;    // never aim slower (a course too tight for any speed)
+constexpr f32 kGovernorFrom = 0.1f;     // share of the race flown before the pace is judged
+constexpr f32 kBatteryReserve = 0.15f;  // share of the battery kept for the unforeseen
+constexpr f32 kSlowestPace = 0.6f;      // the energy governor lowers the speed at most to this share
+constexpr f32 kLookAheadSeconds = 2.0f;  // the aim point lies this far ahead along the course line,
+constexpr f32 kLookAheadMin = 3000.0f;   // and at least this far
+constexpr int32_t kSegmentsAhead = 11;  // segments walked to find it
+constexpr f32 kCorrectionSeconds = 1.0f;  // the wanted velocity is reached over this time
+constexpr f32 kBrakeTilt = 0.3f;       // while slowing, the nose leans back at most this share of the sideways push
+constexpr f32 kThrustThreshold = 0.3f;  // thrust only for a wanted acceleration above this share of the engine's
+constexpr f32 kThrustCone = 40.0f;     // and with the nose within this many degrees of it
+constexpr f32 kBrakeAbove = 1.1f;      // the side engine fires above this share of the target speed
+constexpr f32 kNosePitchLimit = 60.0f;  // the nose is kept this far from straight up or down
 
 }  // namespace
 
@@ -481,9 +526,13 @@ void ShuttleShip::blendAngles(const core::vector3df& a, const core::vector3df& b
     out.Y = result[1];
 }
 
-void ShuttleShip::pilot(uint32_t, const CraftTrack& track) {
+void ShuttleShip::pilot(uint32_t elapsedMs, const CraftTrack& track) {
     pitchInput = yawInput = thrustKey = brakeKey = 0;
     if (track.ringCount <= 0 || !bodyNode) return;
+    if (isPlayer) {
+        pilotWithinAbility(elapsedMs, track);
+        return;
+    }
     bool overSteer = false;
 
     const int32_t i = ringsPassed;
@@ -496,10 +545,7 @@ void ShuttleShip::pilot(uint32_t, const CraftTrack& track) {
     const f32 sp = v.getLength() / 50.0f;
     const f32 s1 = track.sizes[track.wrap(i + 1)];
     const core::vector3df travel = v.getHorizontalAngle();
-    const core::vector3df bodyRotation = bodyNode->getRotation();
-    f32 noseYaw = bodyRotation.Y + 180.0f;
-    if (noseYaw >= 360.0f) noseYaw -= 360.0f;
-    const core::vector3df nose(360.0f - bodyRotation.X, noseYaw, bodyRotation.Z);
+    const core::vector3df nose = noseOf(bodyNode->getRotation());
     core::vector3df target = nose;
 
     // 2. Speed band.
@@ -582,11 +628,116 @@ void ShuttleShip::pilot(uint32_t, const CraftTrack& track) {
     // 9. Steer the nose toward the target.
     const f32 dY = wrapOnce(target.Y - nose.Y);
     const f32 dX = wrapOnce(target.X - nose.X);
-    if (dY > 0.5f && dY <= 180.0f) yawInput = 1;
-    else if (dY > 180.0f && dY < 359.5f) yawInput = -1;
-    if (dX > 0.5f && dX <= 180.0f) pitchInput = -1;
-    else if (dX > 180.0f && dX < 359.5f) pitchInput = 1;
+    steerBy(dY, dX, yawInput, pitchInput);
     if (overSteer && ((dY > 90.0f && dY < 270.0f) || (dX > 90.0f && dX < 270.0f))) thrustKey = 0;
+}
+
+float ShuttleShip::pilotTargetSpeed(uint32_t elapsedMs, const CraftTrack& track) const {
+    if (track.ringCount <= 0) return kCrawlSpeed;
+    const int32_t i = ringsPassed;
+    const f32 t = core::clamp(ringProgress, 0.0f, 1.0f);
+    const f32 cornerAccel = engineAccel * kAccelPerSecond * kCornerGrip;
+    const f32 brakeDecel = brakeAccel * kAccelPerSecond * kBrakeShare;
+    // Seconds the nose needs to swing round and push sideways, on its slower axis with the ramp.
+    const f32 degreesPerSecond = core::max_(core::min_(pitchRate, yawRate) * 360.0f, 1.0f);
+    const f32 rampSeconds = static_cast<f32>(core::max_(pitchRamp, yawRamp)) * static_cast<f32>(elapsedMs) / 1000.0f;
+    const f32 swing = kSwingAngle / degreesPerSecond + rampSeconds;
+
+    // Each corner allows v^2 = the lesser of: the planned sideways push times the corner's radius
+    // (a bend of `turn` radians over its two half segments), and what keeps the drift while the
+    // nose swings round within the tube (drift = v^2 swing^2 / 2 radius); plus what the brake can
+    // shed on the way there.
+    f32 best = kTopSpeed * kTopSpeed;
+    core::vector3df inDir = track.positions[track.wrap(i)] - track.positions[track.wrap(i - 1)];
+    f32 inLength = inDir.getLength();
+    f32 toRing = 0.0f;  // distance to ring i + m; the ring just passed lies behind
+    for (int32_t m = 0; m < kCornersAhead; ++m) {
+        const core::vector3df outDir = track.positions[track.wrap(i + m + 1)] - track.positions[track.wrap(i + m)];
+        const f32 outLength = outDir.getLength();
+        if (m == 0) toRing = -t * outLength;
+        if (inLength > 0.0f && outLength > 0.0f) {
+            const f32 turn = std::acos(core::clamp(inDir.dotProduct(outDir) / (inLength * outLength), -1.0f, 1.0f));
+            if (turn > 1e-4f) {
+                const f32 radius = 0.5f * (inLength + outLength) / turn;
+                const f32 usable = CraftTrack::kTubePerSize * track.sizes[track.wrap(i + m)] - kWallMargin;
+                const f32 drift = kSwingDrift * core::max_(usable, 0.0f);
+                const f32 corner = core::min_(cornerAccel * radius, 2.0f * drift * radius / (swing * swing));
+                const f32 brakeRun = core::max_(toRing - kCornerEntry * inLength, 0.0f);
+                best = core::min_(best, corner + 2.0f * brakeDecel * brakeRun);
+            }
+        }
+        toRing += outLength;
+        inDir = outDir;
+        inLength = outLength;
+    }
+    f32 speed = std::sqrt(best);
+
+    // Energy: at the average use so far, would the rest of the race leave the reserve? If not,
+    // fly slower in proportion (turning costs less thrust at a lower speed).
+    const f32 total = static_cast<f32>(kRaceLaps * track.ringCount);
+    const f32 done = static_cast<f32>(ringsPassed) + t;
+    if (done > kGovernorFrom * total && done < total) {
+        const f32 need = (batteryCapacity - battery) / done * (total - done);
+        const f32 spare = battery - kBatteryReserve * batteryCapacity;
+        if (need > 0.0f && spare < need) speed *= core::clamp(spare / need, kSlowestPace, 1.0f);
+    }
+    return core::max_(speed, kCrawlSpeed);
+}
+
+void ShuttleShip::pilotWithinAbility(uint32_t elapsedMs, const CraftTrack& track) {
+    const int32_t i = ringsPassed;
+    const core::vector3df P = bodyNode->getPosition();
+    const f32 speed = velocity.getLength();
+    const f32 target = pilotTargetSpeed(elapsedMs, track);
+
+    // Aim point: on the course line, the look-ahead distance on from the point abreast of the craft.
+    const f32 t = core::clamp(ringProgress, 0.0f, 1.0f);
+    core::vector3df from = track.positions[track.wrap(i)];
+    from += (track.positions[track.wrap(i + 1)] - from) * t;
+    core::vector3df aim = from;
+    f32 ahead = core::max_(kLookAheadMin, speed * kLookAheadSeconds);
+    for (int32_t k = 1; k <= kSegmentsAhead; ++k) {
+        const core::vector3df to = track.positions[track.wrap(i + k)];
+        const f32 left = (to - from).getLength();
+        if (ahead <= left) {
+            aim = from + (to - from) * (ahead / left);
+            break;
+        }
+        ahead -= left;
+        from = aim = to;
+    }
+
+    // The acceleration wanted to be heading for the aim point at the target speed. Slowing down is
+    // left to the side engine: the nose keeps pushing sideways, leaning back only a little, so it
+    // never swings round to point backwards while the course bends.
+    core::vector3df toAim = aim - P;
+    toAim.normalize();
+    core::vector3df want = (toAim * target - velocity) / kCorrectionSeconds;
+    if (speed > 1.0f) {
+        const core::vector3df along = velocity / speed;
+        const f32 slowing = -want.dotProduct(along);
+        if (slowing > 0.0f) {
+            const core::vector3df sideways = want + along * slowing;
+            want = sideways - along * core::min_(slowing, sideways.getLength() * kBrakeTilt);
+        }
+    }
+    if (speed > target * kBrakeAbove) brakeKey = 1;
+    const f32 wantSize = want.getLength();
+    if (wantSize <= 1.0f) return;
+
+    // Point the nose along it (not near straight up or down, where yaw loses its meaning) and fire
+    // the main engine only when the push is worth it and the nose is close to it; else coast.
+    core::vector3df heading = want.getHorizontalAngle();
+    if (heading.X > kNosePitchLimit && heading.X < 180.0f) heading.X = kNosePitchLimit;
+    if (heading.X >= 180.0f && heading.X < 360.0f - kNosePitchLimit) heading.X = 360.0f - kNosePitchLimit;
+    const core::vector3df rotation = bodyNode->getRotation();
+    const core::vector3df thrustDir(-cosDeg(rotation.X) * sinDeg(rotation.Y), sinDeg(rotation.X),
+                                    -cosDeg(rotation.X) * cosDeg(rotation.Y));
+    if (wantSize > engineAccel * kAccelPerSecond * kThrustThreshold &&
+        thrustDir.dotProduct(want) > wantSize * cosDeg(kThrustCone))
+        thrustKey = 1;
+    const core::vector3df nose = noseOf(rotation);
+    steerBy(wrapOnce(heading.Y - nose.Y), wrapOnce(heading.X - nose.X), yawInput, pitchInput);
 }
 
 void ShuttleShip::updateFlames(uint32_t elapsedMs) {

@@ -21,6 +21,7 @@ public:
     static constexpr const char* kNozzleTexture = "data/model/particlewhite.bmp";
     static constexpr const char* kParticleTexture = "data/model/fireball.bmp";
     static constexpr float kWallMargin = 500.0f;  // the wall stands this far inside the drawn tunnel
+    static constexpr int32_t kRaceLaps = 3;        // a race is finished after this many laps
 
     ShuttleShip();
     virtual ~ShuttleShip();
@@ -38,7 +39,9 @@ public:
     virtual void flashShield(const irr::core::vector3df& from, const irr::core::vector3df& craftPosition);
     // Sphere collisions of this craft against each of the list, in order. Always true.
     virtual bool collideWith(uint32_t elapsedMs, ShuttleShip* const* others, int32_t count);
-    // Automatic steering: writes the control fields from the course ahead.
+    // Automatic steering: writes the control fields from the course ahead. Rivals fly the speed-band
+    // pilot; the player's craft, which pays for the wall and can run flat, flies within its own
+    // abilities (see pilotWithinAbility).
     virtual void pilot(uint32_t elapsedMs, const CraftTrack& track);
     // Wrap-aware mean of a and b in X and Y; out.Z untouched.
     virtual void blendAngles(const irr::core::vector3df& a, const irr::core::vector3df& b,
@@ -108,4 +111,11 @@ protected:
     void updateFlames(uint32_t elapsedMs);
     // Hook of the player's craft: its attitude jets of nozzle j, built right after its flames.
     virtual void addJets(irr::scene::ISceneManager*, int32_t) {}
+    // The speed (units per second) the player's pilot aims for now: the fastest at which this
+    // craft can still turn and brake for the corners ahead, lowered while its battery would not
+    // last the race at the pace flown so far.
+    float pilotTargetSpeed(uint32_t elapsedMs, const CraftTrack& track) const;
+
+private:
+    void pilotWithinAbility(uint32_t elapsedMs, const CraftTrack& track);
 };

@@ -15,6 +15,7 @@ struct BareCraft : Base {
     using Base::setUpFromParts;
     using Base::updateFlames;
     using Base::addJets;
+    using Base::pilotTargetSpeed;
     void attachBody(irr::scene::ISceneManager* manager) {
         irr::scene::SAnimatedMesh* empty = new irr::scene::SAnimatedMesh();
         irr::scene::SMesh* frame = new irr::scene::SMesh();

@@ -44,7 +44,7 @@ TEST_F(CraftAssetFixture, EveryHullAssemblesWithItsGlassAndShield) {
     for (int32_t hull = 0; hull < 5; ++hull) {
         ShuttleShipMine craft;
         craft.hullRow = hull;
-        enter(craft);
+        ASSERT_NO_FATAL_FAILURE(enter(craft));
         irr::scene::IMesh* body = craft.bodyMesh->getMesh(0);
         ASSERT_GE(body->getMeshBufferCount(), 7u) << hull;
         EXPECT_EQ(body->getMeshBuffer(6)->getMaterial().MaterialType, irr::video::EMT_TRANSPARENT_ALPHA_CHANNEL);
@@ -62,7 +62,7 @@ TEST_F(CraftAssetFixture, EveryHullAssemblesWithItsGlassAndShield) {
     for (int32_t hull = 5; hull < 8; ++hull) {
         ShuttleShipEnemy rival;
         rival.hullRow = hull;
-        enter(rival);
+        ASSERT_NO_FATAL_FAILURE(enter(rival));
         EXPECT_TRUE(rival.shieldNode->isVisible());
         EXPECT_FLOAT_EQ(rival.mass, hullTable[hull].mass + 96.0f + 160.0f + 170.0f + 170.0f + 0.0f);
     }
@@ -75,7 +75,7 @@ TEST_F(CraftFixture, EnterRaceFailsWithoutTheMeshes) {
 
 TEST_F(CraftAssetFixture, ShieldGlowsOnTheSideFacingTheHit) {
     ShuttleShipEnemy rival;
-    enter(rival);
+    ASSERT_NO_FATAL_FAILURE(enter(rival));
     rival.flashShield(vector3df(1000, 0, 0), vector3df(0, 0, 0));
     irr::scene::IMeshBuffer* buffer = rival.shieldMesh->getMeshBuffer(0);
     const irr::video::S3DVertex* v = static_cast<const irr::video::S3DVertex*>(buffer->getVertices());
@@ -99,7 +99,7 @@ TEST_F(CraftAssetFixture, ShieldGlowsOnTheSideFacingTheHit) {
 
 TEST_F(CraftAssetFixture, TrailAfterResetIsAPointThatOpensAcrossTheTravel) {
     ShuttleShipMine craft;
-    enter(craft);
+    ASSERT_NO_FATAL_FAILURE(enter(craft));
     const vector3df N = craft.nozzleNodes[0]->getAbsolutePosition();
     craft.updateEffects(25);
     const EnEffectSceneNode* trail = craft.flameTrails[0];
@@ -111,7 +111,7 @@ TEST_F(CraftAssetFixture, TrailAfterResetIsAPointThatOpensAcrossTheTravel) {
 
 TEST_F(CraftAssetFixture, GlowSwellsWhileFiringAndHidesEightStepsAfter) {
     ShuttleShipMine craft;
-    enter(craft);
+    ASSERT_NO_FATAL_FAILURE(enter(craft));
     CraftTrack track = squareTrack();
     craft.bodyNode->setPosition(vector3df(0, 0, -1000));
     craft.thrustKey = 1;
@@ -133,7 +133,7 @@ TEST_F(CraftAssetFixture, GlowSwellsWhileFiringAndHidesEightStepsAfter) {
 
 TEST_F(CraftAssetFixture, RivalMainTrailLagsMoreAtItsOldEnd) {
     ShuttleShipEnemy rival;
-    enter(rival);
+    ASSERT_NO_FATAL_FAILURE(enter(rival));
     rival.velocity.set(0, 0, -1000);
     const vector3df N = rival.nozzleNodes[0]->getAbsolutePosition();
     rival.updateEffects(25);

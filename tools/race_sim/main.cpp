@@ -1,12 +1,18 @@
 // vantrel-sim: races a course without a window (NULL driver) and prints how every craft fared.
 //
-//   vantrel-sim --course N [--mode M] [--seed S] [--quiet]   one course (mode 0 Easy, 1 Normal; both if absent)
-//   vantrel-sim --all [--seed S] [--quiet]                   courses 0 to 12 under both modes
+//   vantrel-sim --course N [--mode M] [--seed S] [--parts H,T,B,E,S] [--quiet]
+//                                        one course (mode 0 Easy, 1 Normal; both if absent)
+//   vantrel-sim --all [--mode M] [--seed S] [--parts H,T,B,E,S] [--quiet]
+//                                        courses 0 to 12
 //
-// The player's craft (the starting set-up) is flown by the same autopilot as the rivals; the 13
-// rivals are built as the race builds them (rows, course and Easy masses, start grid) and every
-// 25 ms tick runs the race's order of calls: the player's control, effects and jets, each rival's
-// step and effects, then the collisions with the player first. Same seed, same result.
+// The player's craft (the starting set-up, or the part rows of --parts) is flown by its autopilot,
+// the one that flies it after the finish; its lines tell where its battery went (engine, brake,
+// wall, contact with other craft), what was left at the finish, its place and its wall share per
+// lap. The 13 rivals are built as the race builds them (rows, course and Easy masses, start grid)
+// and every 25 ms tick runs the race's order of calls: the player's control, effects and jets,
+// each rival's step and effects, then the collisions with the player first. Same seed, same
+// result. Exit status 3 when a rival does not finish in time or scrapes the wall 10 % of the time,
+// or when the player's craft does not finish.
 #include <irrlicht.h>
 
 #include <cstdio>
@@ -58,13 +64,28 @@ struct Result {
     int32_t collisions = 0;
 };
 
-struct CourseSummary {
-    int32_t finished = 0;
-    float slowest = 0.0f;
-    float wallShare = 0.0f;
+// Where the player's energy went, and how each lap went.
+struct PlayerLedger {
+    float engine = 0.0f, brake = 0.0f, wall = 0.0f, contact = 0.0f;
+    int32_t lapTicks[kLaps] = {}, lapWallTicks[kLaps] = {};
+    int32_t place = 0;  // at the finish, as the race ranks it
+    float batteryLeft = 0.0f;
 };
 
-CourseSummary raceCourse(scene::ISceneManager* manager, int32_t courseIndex, int32_t mode, unsigned seed, bool quiet) {
+struct CourseSummary {
+    int32_t finished = 0;
+    float fastest = 0.0f;
+    float slowest = 0.0f;
+    float wallShare = 0.0f;
+    bool playerFinished = false;
+    float playerTime = 0.0f;
+    int32_t playerPlace = 0;
+    float playerBattery = 0.0f, playerCapacity = 0.0f;
+    float playerWallShare = 0.0f;
+};
+
+CourseSummary raceCourse(scene::ISceneManager* manager, int32_t courseIndex, int32_t mode, unsigned seed, bool quiet,
+                         const int32_t parts[kPartCategoryCount]) {
     manager->clear();
     std::srand(seed);
     CraftTrack track;
@@ -87,14 +108,11 @@ CourseSummary raceCourse(scene::ISceneManager* manager, int32_t courseIndex, int
         rivalList[i] = &rival;
     }
     SimCraft<ShuttleShipMine> player;
-    ProgressRecord fresh;
-    initProgressRecord(fresh);
-    startCareer(fresh);
-    player.hullRow = fresh.equipped[0];
-    player.thrusterRow = fresh.equipped[1];
-    player.batteryRow = fresh.equipped[2];
-    player.engineRow = fresh.equipped[3];
-    player.sideEngineRow = fresh.equipped[4];
+    player.hullRow = parts[kHullCategory];
+    player.thrusterRow = parts[kThrusterCategory];
+    player.batteryRow = parts[kBatteryCategory];
+    player.engineRow = parts[kEngineCategory];
+    player.sideEngineRow = parts[kSideEngineCategory];
     player.setUpFromParts();
     player.updatePerformance();
     player.attachBody(manager);
@@ -120,18 +138,42 @@ CourseSummary raceCourse(scene::ISceneManager* manager, int32_t courseIndex, int
     ShuttleShip* all[kRivals + 1] = {&player};
     for (int32_t i = 0; i < kRivals; ++i) all[i + 1] = rivalList[i];
     bool playerOut = false;
+    PlayerLedger ledger;
+    const float dt = kTick / 1000.0f;
     for (int32_t tick = 0; tick < kTickLimit + kStartSignalTicks; ++tick) {
+        const bool playerRacing = !playerOut && results[0].finishTick < 0;
         if (!playerOut) {
+            const float before = player.battery;
             player.control(kTick, nullptr, track);
             player.updateEffects(kTick);
             player.updateJets(kTick);
-            if (player.battery < 0.0f) playerOut = true;  // the race retires it
+            if (playerRacing) {
+                // step's own order: engine, then brake, then the wall takes the rest.
+                const float engine = (player.thrustKey || player.steerThrust) ? player.engineDrain * dt : 0.0f;
+                const float brake = (player.brakeKey || player.steerBrake) ? player.brakeDrain * dt : 0.0f;
+                ledger.engine += engine;
+                ledger.brake += brake;
+                ledger.wall += before - player.battery - engine - brake;
+                const int32_t lap = player.lapsCompleted < kLaps ? player.lapsCompleted : kLaps - 1;
+                ++ledger.lapTicks[lap];
+                if (player.hitCount > 0) ++ledger.lapWallTicks[lap];
+            }
+            if (player.battery < 0.0f && playerRacing) playerOut = true;  // the race retires it
         }
         for (int32_t i = 0; i < kRivals; ++i) {
             rivals[i].step(kTick, track);
             rivals[i].updateEffects(kTick);
         }
-        if (!playerOut) player.collideWith(kTick, rivalList, kRivals);
+        if (!playerOut) {
+            const float before = player.battery;
+            player.collideWith(kTick, rivalList, kRivals);
+            if (playerRacing) ledger.contact += before - player.battery;
+            if (player.battery < 0.0f && playerRacing) playerOut = true;
+        }
+        if (playerRacing && !playerOut && player.lapsCompleted >= kLaps) {
+            ledger.place = player.currentPlace(kRivals, rivalList);
+            ledger.batteryLeft = player.battery;
+        }
         for (int32_t i = 0; i + 1 < kRivals; ++i) rivals[i].collideWith(kTick, rivalList + i + 1, kRivals - i - 1);
 
         bool allDone = true;
@@ -144,7 +186,7 @@ CourseSummary raceCourse(scene::ISceneManager* manager, int32_t courseIndex, int
             if (craft->collided) ++r.collisions;
             r.laps = craft->lapsCompleted;
             if (craft->lapsCompleted >= kLaps) r.finishTick = tick + 1;
-            else if (c > 0) allDone = false;
+            else allDone = false;  // the player too: it races on after the last rival
         }
         if (allDone) break;
     }
@@ -165,21 +207,49 @@ CourseSummary raceCourse(scene::ISceneManager* manager, int32_t courseIndex, int
                 std::printf("  %-18s %s after %d laps        ", who, c == 0 && playerOut ? "retired" : "stopped", r.laps);
             std::printf("  wall %5d ticks (%4.1f %%)  collisions %d\n", r.wallTicks, share, r.collisions);
         }
-        if (c == 0) continue;
+        if (c == 0) {
+            summary.playerFinished = r.finishTick >= 0;
+            summary.playerTime = r.finishTick * 0.025f;
+            summary.playerPlace = ledger.place;
+            summary.playerBattery = r.finishTick >= 0 ? ledger.batteryLeft : player.battery;
+            summary.playerCapacity = player.batteryCapacity;
+            summary.playerWallShare = share;
+            if (!quiet) {
+                std::printf("    battery %.0f of %.0f left; spent: engine %.0f, brake %.0f, wall %.0f, "
+                            "craft contact %.0f\n",
+                            summary.playerBattery, player.batteryCapacity, ledger.engine, ledger.brake, ledger.wall,
+                            ledger.contact);
+                std::printf("    wall share per lap:");
+                for (int32_t lap = 0; lap < kLaps; ++lap) {
+                    if (ledger.lapTicks[lap] > 0)
+                        std::printf(" %4.1f %%", 100.0f * ledger.lapWallTicks[lap] / ledger.lapTicks[lap]);
+                }
+                if (summary.playerFinished) std::printf("; place %d of 14", ledger.place);
+                std::printf("\n");
+            }
+            continue;
+        }
         if (r.finishTick >= 0 && r.finishTick * 0.025f <= kFinishLimitSeconds) ++summary.finished;
+        if (r.finishTick >= 0 && (summary.fastest == 0.0f || r.finishTick * 0.025f < summary.fastest))
+            summary.fastest = r.finishTick * 0.025f;
         if (r.finishTick >= 0 && r.finishTick * 0.025f > summary.slowest) summary.slowest = r.finishTick * 0.025f;
         if (r.finishTick < 0) summary.slowest = kTickLimit * 0.025f;
         if (share > summary.wallShare) summary.wallShare = share;
     }
-    std::printf("course %d mode %d: finished %d/%d, slowest %.1f s, wall %.1f %%\n", courseIndex, mode, summary.finished,
-                kRivals, summary.slowest, summary.wallShare);
+    std::printf("course %2d mode %d: rivals finished %d/%d in %.1f-%.1f s, wall %.1f %%; ", courseIndex, mode,
+                summary.finished, kRivals, summary.fastest, summary.slowest, summary.wallShare);
+    if (summary.playerFinished)
+        std::printf("player %.1f s, place %d, battery %.0f/%.0f, wall %.1f %%\n", summary.playerTime,
+                    summary.playerPlace, summary.playerBattery, summary.playerCapacity, summary.playerWallShare);
+    else
+        std::printf("player retired after %d laps, wall %.1f %%\n", results[0].laps, summary.playerWallShare);
     std::fflush(stdout);
     return summary;
 }
 
 void usage() {
-    std::fprintf(stderr, "usage: vantrel-sim --course N [--mode 0|1] [--seed S] [--quiet]\n"
-                         "       vantrel-sim --all [--seed S] [--quiet]\n");
+    std::fprintf(stderr, "usage: vantrel-sim --course N [--mode 0|1] [--seed S] [--parts H,T,B,E,S] [--quiet]\n"
+                         "       vantrel-sim --all [--mode 0|1] [--seed S] [--parts H,T,B,E,S] [--quiet]\n");
 }
 
 bool parseInt(const char* text, long low, long high, long& out) {
@@ -188,11 +258,31 @@ bool parseInt(const char* text, long low, long high, long& out) {
     return end && *end == '\0' && end != text && out >= low && out <= high;
 }
 
+// "H,T,B,E,S": five table rows of the player's craft (rival-only rows allowed, for comparisons).
+bool parseParts(const char* text, int32_t parts[kPartCategoryCount]) {
+    std::string rest = text;
+    for (int32_t c = 0; c < kPartCategoryCount; ++c) {
+        const std::string::size_type comma = rest.find(',');
+        if ((comma == std::string::npos) != (c == kPartCategoryCount - 1)) return false;
+        long row = 0;
+        if (!parseInt(rest.substr(0, comma).c_str(), 0, tableRowCount(c) - 1, row)) return false;
+        parts[c] = static_cast<int32_t>(row);
+        rest = comma == std::string::npos ? std::string() : rest.substr(comma + 1);
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     long course = -1, mode = -1, seed = 1;
     bool all = false, quiet = false;
+    // The player's craft: the parts every career starts with, unless --parts names others.
+    ProgressRecord fresh;
+    initProgressRecord(fresh);
+    startCareer(fresh);
+    int32_t parts[kPartCategoryCount];
+    for (int32_t c = 0; c < kPartCategoryCount; ++c) parts[c] = fresh.equipped[c];
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--all") all = true;
@@ -200,6 +290,7 @@ int main(int argc, char** argv) {
         else if (arg == "--course" && i + 1 < argc && parseInt(argv[i + 1], 0, kCourseCount - 1, course)) ++i;
         else if (arg == "--mode" && i + 1 < argc && parseInt(argv[i + 1], 0, 1, mode)) ++i;
         else if (arg == "--seed" && i + 1 < argc && parseInt(argv[i + 1], 0, 0x7fffffff, seed)) ++i;
+        else if (arg == "--parts" && i + 1 < argc && parseParts(argv[i + 1], parts)) ++i;
         else {
             usage();
             return 2;
@@ -223,8 +314,9 @@ int main(int argc, char** argv) {
         for (long m = 0; m <= 1; ++m) {
             if (mode >= 0 && m != mode) continue;
             const CourseSummary s = raceCourse(device->getSceneManager(), static_cast<int32_t>(c),
-                                               static_cast<int32_t>(m), static_cast<unsigned>(seed), quiet);
+                                               static_cast<int32_t>(m), static_cast<unsigned>(seed), quiet, parts);
             if (s.finished < kRivals || s.slowest > kFinishLimitSeconds || s.wallShare >= 10.0f) ++failures;
+            if (!s.playerFinished) ++failures;
         }
     }
     device->drop();
