@@ -147,6 +147,7 @@ int main(int argc, char** argv) {
     });
     driver->setRenderTarget(nullptr, true, true, video::SColor(255, 0, 0, 0));
     const double world = timePart(n, [&] { scene->drawAll(); });
+    std::printf("3D scene: %u triangles per frame\n", driver->getPrimitiveCountDrawn() / 1);
     // What the 3D scene's groups cost: the scene drawn again with one group hidden.
     RaceCourse& c = *race.course;
     auto without = [&](const char* what, const std::function<void(bool)>& show) {
@@ -176,6 +177,16 @@ int main(int argc, char** argv) {
         for (scene::ISceneNode* node : c.stands)
             if (node) node->setVisible(on);
         for (scene::ISceneNode* node : {static_cast<scene::ISceneNode*>(c.centralStand), static_cast<scene::ISceneNode*>(c.station)})
+            if (node) node->setVisible(on);
+    });
+    without("the lights", [&](bool on) {
+        for (scene::ISceneNode* node : {static_cast<scene::ISceneNode*>(c.sunLight), static_cast<scene::ISceneNode*>(c.fillLight),
+                                        static_cast<scene::ISceneNode*>(c.extraLight),
+                                        static_cast<scene::ISceneNode*>(c.stationSpotlight)})
+            if (node) node->setVisible(on);
+        for (scene::ISceneNode* node : c.ringLights)
+            if (node) node->setVisible(on);
+        for (scene::ISceneNode* node : c.spotlights)
             if (node) node->setVisible(on);
     });
     without("the sky box", [&](bool on) {
