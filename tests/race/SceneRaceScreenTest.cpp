@@ -51,7 +51,7 @@ public:
     int maxTicks = 20000;  // a race that never ends fails instead of hanging
     // Every drawEvery-th tick is drawn: the timing display (place, splits) runs on drawn ticks,
     // and software OpenGL makes drawing the slow part of a test.
-    int drawEvery = 16;
+    int drawEvery = 40;
 
     // Draws the next tick and saves it under `name`.
     void photograph(const std::string& name) {
@@ -165,8 +165,7 @@ void photographPhases(ObservedRace& r, int32_t phase, const std::string& prefix,
 }
 
 TEST_F(RaceScreen, PilotFliesThePracticeTrackFromFlyByToTheResult) {
-    record.gameMode = 0;  // Easy: the starting craft's battery lasts three laps with room to spare
-    ObservedRace& r = screen();
+    ObservedRace& r = screen();  // a Normal career's starting craft
     r.autopilot = true;
     int racingTicks = 0, endTicks = 0, countdownTicks = 0;
     int32_t placeAtFinish = 0;
@@ -202,7 +201,6 @@ TEST_F(RaceScreen, PilotFliesThePracticeTrackFromFlyByToTheResult) {
 
 TEST_F(RaceScreen, PilotWinsPrizeMoneyByPlaceOnAChampionshipCourse) {
     // A well-equipped craft on ARIES (prize 600).
-    record.gameMode = 0;
     const int32_t best[kPartCategoryCount] = {4, 2, 2, 2, 2};
     for (int c = 0; c < kPartCategoryCount; ++c) record.equipped[c] = best[c];
     ObservedRace& r = screen();
