@@ -147,14 +147,25 @@ int main(int argc, char** argv) {
     });
     driver->setRenderTarget(nullptr, true, true, video::SColor(255, 0, 0, 0));
     const double world = timePart(n, [&] { scene->drawAll(); });
-    std::printf("3D scene: %u triangles per frame\n", driver->getPrimitiveCountDrawn() / 1);
+    // Triangles of one whole frame of the scene (the driver counts them per finished frame).
+    auto triangles = [&] {
+        driver->endScene();
+        driver->beginScene(true, true, video::SColor(255, 0, 0, 0));
+        scene->drawAll();
+        driver->endScene();
+        const u32 count = driver->getPrimitiveCountDrawn();
+        driver->beginScene(true, true, video::SColor(255, 0, 0, 0));
+        return count;
+    };
+    std::printf("3D scene: %u triangles per frame\n", triangles());
     // What the 3D scene's groups cost: the scene drawn again with one group hidden.
     RaceCourse& c = *race.course;
     auto without = [&](const char* what, const std::function<void(bool)>& show) {
         show(false);
         const double ms = timePart(n, [&] { scene->drawAll(); });
+        const u32 count = triangles();
         show(true);
-        std::printf("  3D scene without %s: %.2f ms\n", what, ms);
+        std::printf("  3D scene without %s: %.2f ms, %u triangles\n", what, ms, count);
     };
     without("the tunnel", [&](bool on) {
         for (int32_t i = 0; i < c.ringCount; ++i)
@@ -193,6 +204,20 @@ int main(int argc, char** argv) {
         for (scene::ISceneNode* node : c.skyBoxes)
             if (node) node->setVisible(on);
     });
+    {
+        // The sky box alone, every other node of the scene hidden.
+        core::list<scene::ISceneNode*> shown;
+        for (scene::ISceneNode* node : scene->getRootSceneNode()->getChildren()) {
+            bool sky = false;
+            for (scene::ISceneNode* box : c.skyBoxes) sky = sky || box == node;
+            if (!sky && node != race.camera && node->isVisible()) {
+                node->setVisible(false);
+                shown.push_back(node);
+            }
+        }
+        std::printf("  the sky box alone: %.2f ms\n", timePart(n, [&] { scene->drawAll(); }));
+        for (scene::ISceneNode* node : shown) node->setVisible(true);
+    }
     const double gui = timePart(n, [&] { device->getGUIEnvironment()->drawAll(); });
     const double flare = timePart(n, [&] { race.lensFlare->render(); });
     driver->endScene();
