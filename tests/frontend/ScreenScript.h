@@ -155,14 +155,7 @@ protected:
 class ScreenTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // The X server now and then turns a connection away while the last window's goes; try again.
-        const char* display = std::getenv("DISPLAY");
-        const int attempts = display && *display ? 5 : 1;
-        for (int attempt = 0; attempt < attempts && !device; ++attempt) {
-            if (attempt > 0) SDL_Delay(300);
-            log.lines.clear();
-            device = createGameWindow(&log);
-        }
+        device = openGameWindow(&log);
         if (!device) {
             std::string why;
             for (const std::string& line : log.lines) why += "\n  " + line;

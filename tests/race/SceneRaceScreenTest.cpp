@@ -89,12 +89,7 @@ private:
 class RaceScreen : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* display = std::getenv("DISPLAY");
-        const int attempts = display && *display ? 5 : 1;
-        for (int attempt = 0; attempt < attempts && !device; ++attempt) {
-            if (attempt > 0) SDL_Delay(300);
-            device = createGameWindow(&log);
-        }
+        device = openGameWindow(&log);
         if (!device) GTEST_SKIP() << "needs a display";
         ASSERT_EQ(read_config_file(), 0);
         context.device = device;

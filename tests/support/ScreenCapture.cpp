@@ -3,6 +3,9 @@
 #include "support/ScreenCapture.h"
 
 #include "shell/KvxArchiveLoader.h"
+#include "support/NullDevice.h"
+
+#include <SDL.h>
 
 #include <GL/gl.h>
 #include <unistd.h>
@@ -28,6 +31,18 @@ IrrlichtDevice* createGameWindow(IEventReceiver* log) {
     if (!KvxArchiveLoader::mount(device, "data2/resource.kvx")) {
         device->drop();
         return nullptr;
+    }
+    return device;
+}
+
+IrrlichtDevice* openGameWindow(CapturedLog* log) {
+    const char* display = std::getenv("DISPLAY");
+    const int attempts = display && *display ? 5 : 1;
+    IrrlichtDevice* device = nullptr;
+    for (int attempt = 0; attempt < attempts && !device; ++attempt) {
+        if (attempt > 0) SDL_Delay(300);
+        log->lines.clear();
+        device = createGameWindow(log);
     }
     return device;
 }
