@@ -25,6 +25,7 @@ from vantrel_art import shop  # noqa: E402,F401
 from vantrel_art import course_select  # noqa: E402,F401
 from vantrel_art import load_save  # noqa: E402,F401
 from vantrel_art import ending  # noqa: E402,F401
+from vantrel_art import tutorial  # noqa: E402,F401
 from vantrel_art import hud  # noqa: E402,F401
 from vantrel_art import flare  # noqa: E402,F401
 from vantrel_art import shaders  # noqa: E402,F401
