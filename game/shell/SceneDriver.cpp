@@ -16,6 +16,7 @@
 #include "shell/GameLog.h"
 #include "shell/KvxArchiveLoader.h"
 #include "shell/SoundBank.h"
+#include "tutorial/SceneTutorial.h"
 
 #include <SDL_mixer.h>
 
@@ -150,6 +151,8 @@ void SceneDriver::runRace(SceneRace& screen, int32_t* next) {
     screen.run(*next);
 }
 
+bool SceneDriver::runTutorial(SceneTutorial& screen, int32_t* next) { return screen.run(*next); }
+
 void SceneDriver::sceneLoop() {
     for (;;) {
         nextId = currentId;
@@ -178,6 +181,13 @@ bool SceneDriver::runScene(int32_t id, int32_t& next) {
             progress.endingSeen = 0;
             if (!runScreen(*gameSelect, id, &next)) return false;
             progress.driveMode = progress.gameMode == 0 ? 1 : 0;  // Easy careers start assisted
+            break;
+        }
+        case sceneid::kTutorial: {
+            if (!tutorial) tutorial = new SceneTutorial(context, &progress);
+            // A tutorial that could not be set up (its font, track or craft missing) ends the game.
+            if (!runTutorial(*tutorial, &next)) return false;
+            progress.tutorialPlayed = 1;  // the career started next gets the tutorial bonus
             break;
         }
         case sceneid::kCareerHub:
@@ -244,7 +254,7 @@ void SceneDriver::applyRace(int32_t courseIndex, const RaceResult& result, int32
 
 void SceneDriver::destroyScreens() {
     // In the fixed order: ending, race, course select, save, load, hub, tutorial, mode select,
-    // title, logo (the tutorial has no screen yet).
+    // title, logo.
     delete ending;
     ending = nullptr;
     delete race;
@@ -257,6 +267,8 @@ void SceneDriver::destroyScreens() {
     loadScreen = nullptr;
     delete gameMenu;
     gameMenu = nullptr;
+    delete tutorial;
+    tutorial = nullptr;
     delete gameSelect;
     gameSelect = nullptr;
     delete opening;

@@ -20,6 +20,7 @@ class SceneSave;
 class SceneRaceSelect;
 class SceneEnding;
 class SceneRace;
+class SceneTutorial;
 
 // Scene ids that screens name as the next scene.
 namespace sceneid {
@@ -61,6 +62,8 @@ protected:
     virtual bool runScreen(SceneLoop& screen, int32_t id, int32_t* next);
     // Flies one race: HUD, preparation, run. Tests replace it with a scripted result.
     virtual void runRace(SceneRace& race, int32_t* next);
+    // Shows the tutorial; false when it could not be set up. Tests replace it with a script.
+    virtual bool runTutorial(SceneTutorial& tutorial, int32_t* next);
 
 private:
     bool startUp(int& exitCode);
@@ -84,6 +87,7 @@ private:
     SceneLogo* logo = nullptr;
     SceneOpening* opening = nullptr;
     SceneGameSelect* gameSelect = nullptr;
+    SceneTutorial* tutorial = nullptr;
     SceneGameMenu* gameMenu = nullptr;
     SceneLoad* loadScreen = nullptr;
     SceneSave* saveScreen = nullptr;

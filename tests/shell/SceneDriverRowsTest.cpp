@@ -6,6 +6,7 @@
 #include "shell/SceneDriver.h"
 #include "shell/SceneLoop.h"
 #include "support/NullDevice.h"
+#include "tutorial/SceneTutorial.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,8 @@ public:
     std::function<void(SceneLoop&)> onScreenObject;
     // What the race reports; a race that is not flown reports nothing.
     std::function<void(SceneRace&)> raceResult;
+    // What the tutorial does to the career while it runs; false: it could not be set up.
+    std::function<bool(SceneTutorial&, ProgressRecord&)> tutorialRun;
 
 protected:
     bool runScreen(SceneLoop& screen, int32_t id, int32_t* next) override {
@@ -48,6 +51,13 @@ protected:
         if (raceResult) raceResult(race);
         *next = nextIds.front();
         nextIds.pop_front();
+    }
+    bool runTutorial(SceneTutorial& tutorial, int32_t* next) override {
+        visits.push_back({sceneid::kTutorial, *next, record().credits});
+        if (tutorialRun && !tutorialRun(tutorial, record())) return false;
+        *next = nextIds.front();
+        nextIds.pop_front();
+        return true;
     }
 };
 
@@ -128,7 +138,7 @@ TEST_F(SceneDriverRows, ModeSelectCancelledStartsItAgainAndKeepsTheModeChosen) {
 }
 
 TEST_F(SceneDriverRows, IdsWithoutAScreenEndTheLoopInOrder) {
-    for (int32_t missing : {4, 1, 8, 13, 99}) {
+    for (int32_t missing : {1, 8, 13, 99}) {
         log.lines.clear();
         ScriptedDriver driver;
         driver.nextIds = {missing, 5};
@@ -136,6 +146,46 @@ TEST_F(SceneDriverRows, IdsWithoutAScreenEndTheLoopInOrder) {
         ASSERT_EQ(driver.visits.size(), 1u) << missing;  // nothing ran after the id without a screen
         EXPECT_TRUE(log.contains("No screen for the next scene")) << missing;
     }
+}
+
+TEST_F(SceneDriverRows, TheTutorialGivesTheCareerAfterItItsBonusAndKeepsItsDriveMode) {
+    ScriptedDriver driver;
+    std::vector<SceneTutorial*> screens;
+    driver.onScreen = [](int32_t id, ProgressRecord& record) {
+        if (id == 3) record.gameMode = 1;  // Normal: drive mode 0 from the mode select
+    };
+    driver.tutorialRun = [&](SceneTutorial& tutorial, ProgressRecord& record) {
+        screens.push_back(&tutorial);
+        EXPECT_EQ(record.tutorialPlayed, 0) << "set only once the tutorial has run";
+        EXPECT_EQ(tutorial.progress, &record);
+        record.driveMode = 1;  // the player switched the drive mode during the lessons
+        return true;
+    };
+    // title -> mode select -> tutorial -> hub -> title -> mode select -> tutorial -> hub -> quit
+    driver.nextIds = {3, 4, 5, 2, 3, 4, 5, 0};
+    driver.runSceneLoop(context, 2);
+    const std::vector<int32_t> ids = {2, 3, 4, 5, 2, 3, 4, 5};
+    ASSERT_EQ(driver.visits.size(), ids.size());
+    for (size_t i = 0; i < ids.size(); ++i) EXPECT_EQ(driver.visits[i].id, ids[i]) << i;
+    EXPECT_EQ(driver.visits[2].nextOnEntry, 4);
+    // A Normal career begun after the tutorial: 8000 + 1000 - 5000.
+    EXPECT_EQ(driver.visits[3].credits, 4000);
+    EXPECT_EQ(driver.visits[7].credits, 4000);
+    EXPECT_EQ(driver.record().tutorialPlayed, 1);
+    EXPECT_EQ(driver.record().driveMode, 1) << "the drive mode chosen in the tutorial goes on into the career";
+    // One tutorial screen, made on first use and kept.
+    ASSERT_EQ(screens.size(), 2u);
+    EXPECT_EQ(screens[0], screens[1]);
+}
+
+TEST_F(SceneDriverRows, ATutorialThatCannotBeSetUpEndsTheLoopWithoutTheBonus) {
+    ScriptedDriver driver;
+    driver.tutorialRun = [](SceneTutorial&, ProgressRecord&) { return false; };
+    driver.nextIds = {4, 5, 0};
+    driver.runSceneLoop(context, 3);
+    ASSERT_EQ(driver.visits.size(), 2u);  // the hub never ran
+    EXPECT_EQ(driver.visits[1].id, 4);
+    EXPECT_EQ(driver.record().tutorialPlayed, 0);
 }
 
 TEST_F(SceneDriverRows, AFailedScreenEndsTheLoop) {

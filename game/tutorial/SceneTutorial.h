@@ -1,0 +1,141 @@
+// The tutorial screen: the race's craft, course and instruments on the tutorial track, with 25
+// lesson steps of messages, manoeuvres and a free lap between an opening and a closing.
+#pragma once
+
+#include "craft/CraftTrack.h"
+#include "race/RaceControls.h"
+#include "shell/SceneBase.h"
+
+#include <irrlicht.h>
+
+#include <cstdint>
+
+class ShuttleShipMine;
+class RaceCourse;
+class RaceSpeedIndicator;
+class RaceAxisIndicator;
+class LensFlareEffect;
+class ISimpleMotionBlur2;
+struct ProgressRecord;
+
+class SceneTutorial : public irr::IEventReceiver, public SceneBase {
+public:
+    static constexpr irr::u32 kStepMs = 25;
+    static constexpr int32_t kCourseIndex = 13;    // the tutorial track
+    static constexpr int32_t kMessages = 23;       // lesson messages 1 to 23 belong to steps 0 to 22
+    static constexpr int32_t kLastStep = 23;       // confirming it starts the closing
+    static constexpr int32_t kFreeLap = 24;
+    static constexpr int32_t kLapFailed = 16;      // the free lap ran the battery dry
+    static constexpr int32_t kLapDone = 17;        // the free lap went round
+    static constexpr int32_t kIntroFrames = 120;
+    static constexpr int32_t kOutroFrames = 40;
+    static constexpr int32_t kMessageFadeFrames = 40;
+    static constexpr int32_t kSpeedScale = 800;    // speed gauge maximum, as in the race
+    static constexpr float kCameraFar = 150000.0f;
+    static constexpr int32_t kPromptLow = 32, kPromptHigh = 220, kPromptBlink = 4;
+
+    SceneTutorial(const SceneContext& context, ProgressRecord* progress);
+    ~SceneTutorial() override;
+
+    bool OnEvent(const irr::SEvent& event) override;
+    // Skin font, instrument panels and drive mode pictures. False when the skin font is missing.
+    virtual bool loadHudResources();
+    // Course 13, the craft with the basic parts, camera, effects and instruments. False when the
+    // course or the craft cannot be built (the reason is logged).
+    virtual bool prepareRace();
+    // Instrument pictures and fronts, the message frame with its messages, prompts and instructor.
+    virtual void loadTutorialPictures();
+    // The craft back at the start, stopped, with no input held.
+    virtual void resetCraft();
+    // The whole tutorial; next is 5 (career hub), or 0 when the window closed. False when the
+    // screen could not be set up (missing font, course or craft): the game then ends.
+    virtual bool run(int32_t& next);
+    virtual void introStep();
+    virtual void outroStep();
+    virtual bool pollPad();
+    virtual void updateEngineSounds();
+    virtual void limitSteering();
+    virtual void toggleDriveMode();
+    // The player asks to go on (Enter, left mouse button release, pad button 3).
+    virtual void nextStep();
+
+    // Steps 4, 5, 7 and the free lap wait for a manoeuvre; the others for the player to go on.
+    static bool isActionStep(int32_t step);
+    static bool thrustStep(int32_t step) { return step == 4 || step == 7 || step == kFreeLap; }
+    static bool brakeStep(int32_t step) { return step == 5 || step == 7 || step == kFreeLap; }
+
+    int32_t lessonStep = 0;
+    int32_t stepFrames = 0;
+    int32_t messageFade = 0;
+    int32_t introCounter = 0;
+    int32_t outroCounter = 0;
+    uint8_t tutorialOver = 0;
+    float displaySpeed = 0.0f;
+    // Recorded since the tutorial began.
+    bool steered = false;
+    bool thrustUsed = false;
+    bool brakeUsed = false;
+    // Recorded since step 7 began.
+    bool stepBraked = false;
+    int32_t steerCount = 0;
+
+    RaceCourse* course = nullptr;
+    ShuttleShipMine* craft = nullptr;
+    irr::scene::ICameraSceneNode* camera = nullptr;
+    LensFlareEffect* lensFlare = nullptr;
+    ISimpleMotionBlur2* motionBlur = nullptr;
+    RaceSpeedIndicator* speedIndicator = nullptr;
+    RaceAxisIndicator* axisIndicator = nullptr;
+    ProgressRecord* progress;
+    CraftTrack track;
+
+    // Pictures (engine GUI elements, gone at each GUI clear).
+    irr::gui::IGUIImage* speedPanel = nullptr;
+    irr::gui::IGUIImage* axisPanel = nullptr;
+    irr::gui::IGUIImage* driveModeImages[2] = {};
+    irr::gui::IGUIImage* speedGauge = nullptr;
+    irr::gui::IGUIImage* speedFront = nullptr;
+    irr::gui::IGUIImage* axisGauge = nullptr;
+    irr::gui::IGUIImage* axisFront = nullptr;
+    irr::gui::IGUIImage* messageFrame = nullptr;
+    irr::gui::IGUIImage* messages[kMessages] = {};
+    irr::gui::IGUIImage* promptButtons[2] = {};  // 1: go on, 2: do it
+    irr::gui::IGUIImage* instructor = nullptr;
+    int32_t promptAlpha = kPromptLow;
+    int32_t promptDelta = kPromptBlink;
+
+    // Test seam: called at the start of every tick, after the pad is polled. Null in the game.
+    void (*tickHook)(SceneTutorial& tutorial, void* data) = nullptr;
+    void* tickHookData = nullptr;
+    irr::u32 ticksRun = 0;
+
+protected:
+    // Ends a drawn frame (tests read the back buffer here first).
+    virtual void presentFrame() { videoDriver->endScene(); }
+
+private:
+    void adjustDriveMode();
+    void lessonLogic();
+    void enterStep();
+    // A manoeuvre done: on to `step` with the engines stopped and their loop sounds paused.
+    void passStep(int32_t step);
+    void fadeMessages();
+    void blinkPrompts();
+    void showShield();
+    void drawFrame();
+    void playerStep();
+    void setPictureAlpha(int32_t alpha);
+    void showMessageStep();
+    void showActionStep();
+    // What a steering input in an action step records; false outside them (the event stops).
+    bool recordSteering();
+    void sleepUntil(irr::u32 deadline);
+    irr::gui::IGUIImage* picture(const char* path, int x, int y, bool visible,
+                                 irr::gui::IGUIElement* parent = nullptr);
+    void releaseObjects();
+
+    bool hudLoaded = false;
+    bool ready = false;
+    controls::Bindings keyBindings{};
+    controls::Bindings padBindings{};
+};

@@ -1,0 +1,592 @@
+// The tutorial screen in a real window, played with injected keys, mouse and pad events on a test
+// clock: going on through the messages, the manoeuvre steps and what counts for them, the free
+// lap's two endings, the closing, and the drive mode switch. Ticks are drawn only now and then and
+// for the screenshots (build/screenshots/tutorial_*.png).
+#include "KVXConf.h"
+#include "career/ProgressRecord.h"
+#include "craft/ShuttleShipMine.h"
+#include "frontend/ScreenScript.h"
+#include "shell/FrameClock.h"
+#include "shell/SoundBank.h"
+#include "support/NullDevice.h"
+#include "support/ScreenCapture.h"
+#include "tutorial/SceneTutorial.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace irr;
+
+namespace {
+
+// Every tick reads the time once at its start. A late clock moves 25 ms at every reading, so each
+// tick starts exactly one tick late and is not drawn; an on-time clock moves only when the screen
+// sleeps, so the tick is drawn.
+class TutorialClock : public FrameClock {
+public:
+    u32 now() override {
+        if (late) time += 25;
+        return time;
+    }
+    void sleep(u32 ms) override { time += ms; }
+    u32 time = 1000;
+    bool late = true;
+};
+
+class ObservedTutorial : public SceneTutorial {
+public:
+    ObservedTutorial(const SceneContext& context, ProgressRecord* record, TutorialClock& clock)
+        : SceneTutorial(context, record), clock(clock) {
+        tickHook = [](SceneTutorial&, void* data) { static_cast<ObservedTutorial*>(data)->onTick(); };
+        tickHookData = this;
+    }
+    // Runs at the start of every tick, after the pad was polled.
+    std::function<void(ObservedTutorial&)> script;
+    int maxTicks = 20000;  // a tutorial that never ends fails instead of hanging
+    int drawEvery = 50;     // software OpenGL makes drawing the slow part of a test
+
+    // Draws the next tick and saves it under `name`.
+    void photograph(const std::string& name) {
+        pendingShot = name;
+        clock.late = false;
+    }
+    std::vector<std::string> shots;
+
+protected:
+    void presentFrame() override {
+        if (!pendingShot.empty()) {
+            EXPECT_TRUE(saveBackBuffer(videoDriver, pendingShot));
+            shots.push_back(pendingShot);
+            pendingShot.clear();
+        }
+        SceneTutorial::presentFrame();
+    }
+
+private:
+    void onTick() {
+        clock.late = (ticksRun + 2) % drawEvery != 0;
+        if (static_cast<int>(ticksRun) > maxTicks) {
+            ADD_FAILURE() << "the tutorial was still running after " << maxTicks << " ticks, in step " << lessonStep;
+            tutorialOver = 1;
+            maxTicks = 1 << 30;
+        }
+        if (script) script(*this);
+    }
+    TutorialClock& clock;
+    std::string pendingShot;
+};
+
+class TutorialScreen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* display = std::getenv("DISPLAY");
+        const int attempts = display && *display ? 5 : 1;
+        for (int attempt = 0; attempt < attempts && !device; ++attempt) {
+            if (attempt > 0) SDL_Delay(300);
+            device = createGameWindow(&log);
+        }
+        if (!device) GTEST_SKIP() << "needs a display";
+        ASSERT_EQ(read_config_file(), 0);
+        context.device = device;
+        context.videoDriver = device->getVideoDriver();
+        context.sceneManager = device->getSceneManager();
+        context.guiEnvironment = device->getGUIEnvironment();
+        context.gpuServices = context.videoDriver->getGPUProgrammingServices();
+        context.soundBank = &bank;
+        context.clock = &clock;
+        ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0);
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        // A Normal career chosen with the tutorial, as the mode select leaves it.
+        initProgressRecord(record);
+        record.gameMode = 1;
+        record.driveMode = 0;
+        record.equipped[kHullCategory] = 4;  // whatever the career holds, the tutorial flies the basic craft
+    }
+    void TearDown() override {
+        if (!device) return;
+        delete tutorial;
+        SDL_QuitSubSystem(SDL_INIT_EVENTS);
+        device->drop();
+    }
+    ObservedTutorial& screen() {
+        if (!tutorial) tutorial = new ObservedTutorial(context, &record, clock);
+        return *tutorial;
+    }
+    // The scene driver's call; returns the next scene id.
+    int32_t play() {
+        int32_t next = -1;
+        EXPECT_TRUE(screen().run(next));
+        device->getSceneManager()->clear();
+        device->getGUIEnvironment()->clear();
+        return next;
+    }
+    bool key(EKEY_CODE k, bool down) { return postKey(device, k, down); }
+    // Enter pressed and released in one tick: returns whether both were consumed.
+    bool enter() {
+        const bool down = key(KEY_RETURN, true);
+        return key(KEY_RETURN, false) && down;
+    }
+    bool click() {
+        SEvent e{};
+        e.EventType = EET_MOUSE_INPUT_EVENT;
+        e.MouseInput.Event = EMIE_LMOUSE_LEFT_UP;
+        return device->postEventFromUser(e);
+    }
+    static void padButton(Uint8 button, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
+        e.jbutton.button = button;
+        SDL_PushEvent(&e);
+    }
+    static void padStick(Sint16 x) {
+        SDL_Event e{};
+        e.type = SDL_JOYAXISMOTION;
+        e.jaxis.axis = 0;
+        e.jaxis.value = x;
+        SDL_PushEvent(&e);
+    }
+
+    CapturedLog log;
+    IrrlichtDevice* device = nullptr;
+    SoundBank bank;  // silent unless a test fills it
+    TutorialClock clock;
+    SceneContext context;
+    ProgressRecord record{};
+    ObservedTutorial* tutorial = nullptr;
+};
+
+// Keys of the shipped settings: X main engine, Z brake, cursor keys steer, space switches the
+// drive mode. Pad: button 0 main engine, button 2 brake, stick left and right steer.
+constexpr EKEY_CODE kThrustKey = KEY_KEY_X;
+constexpr EKEY_CODE kBrakeKey = KEY_KEY_Z;
+constexpr Uint8 kPadThrust = 0, kPadBrake = 2, kPadNext = 3;
+
+TEST_F(TutorialScreen, GoingOnWaitsForTheIntroAndEachMessageFadeAndTakesOneStepPerRequest) {
+    SoundProbe sounds;
+    const bool audible = sounds.open(bank);
+    ObservedTutorial& t = screen();
+    struct Change {
+        u32 tick;
+        int32_t step;
+    };
+    std::vector<Change> changes;
+    int32_t seen = 0;
+    int actionTicks = 0, introTicks = 0;
+    int32_t lastPrompt = -1;
+    const auto observe = [&](ObservedTutorial& s) {
+        if (s.lessonStep == seen) return;
+        changes.push_back({s.ticksRun, s.lessonStep});
+        seen = s.lessonStep;
+        if (audible) {
+            EXPECT_TRUE(sounds.played(sound::kHighlight, 1)) << "step " << seen;
+        }
+        sounds.clear();
+    };
+    t.script = [&](ObservedTutorial& s) {
+        observe(s);  // a pad request polled at the start of this tick
+        // The prompts blink by 4 a tick between 32 and 220.
+        if (s.ticksRun > 0) {
+            const int32_t prompt = static_cast<int32_t>(s.promptButtons[0]->getColor().getAlpha());
+            EXPECT_GE(prompt, 32);
+            EXPECT_LE(prompt, 220);
+            if (lastPrompt >= 0) {
+                EXPECT_EQ(std::abs(prompt - lastPrompt), 4);
+            }
+            lastPrompt = prompt;
+        }
+
+        if (s.introCounter >= 1) {
+            // No request goes on during the opening.
+            ++introTicks;
+            EXPECT_EQ(s.lessonStep, 0);
+            EXPECT_TRUE(enter());
+            click();
+            if (s.introCounter > 1) padButton(kPadNext, true);  // polled next tick, still in the opening
+            return;
+        }
+        switch (s.lessonStep) {
+            case 0:
+                EXPECT_TRUE(enter()) << "every key event is consumed";
+                break;
+            case 1:
+                EXPECT_FALSE(click()) << "a click in a message step goes on to the GUI";
+                break;
+            case 2:
+                padButton(kPadNext, true);
+                padButton(kPadNext, false);
+                break;
+            case 3:
+                if (s.messageFade == 0) {
+                    // The message has faded in: it alone shows, and the frame, instructor and the
+                    // go-on prompt are up.
+                    for (int i = 0; i < SceneTutorial::kMessages; ++i)
+                        EXPECT_EQ(s.messages[i]->isVisible(), i == 3) << i;
+                    EXPECT_EQ(s.messages[3]->getColor().getAlpha(), 245u);
+                    EXPECT_TRUE(s.messageFrame->isVisible());
+                    EXPECT_TRUE(s.instructor->isVisible());
+                    EXPECT_TRUE(s.promptButtons[0]->isVisible());
+                    EXPECT_FALSE(s.promptButtons[1]->isVisible());
+                }
+                key(KEY_RETURN, true);  // held: the system repeats key-down events
+                break;
+            case 4:
+                // A manoeuvre step: requests are swallowed and change nothing.
+                key(KEY_RETURN, false);
+                EXPECT_TRUE(enter());
+                EXPECT_TRUE(click()) << "a click in a manoeuvre step is consumed";
+                padButton(kPadNext, true);
+                if (++actionTicks == 2) {
+                    EXPECT_FALSE(s.promptButtons[0]->isVisible());
+                    EXPECT_FALSE(s.instructor->isVisible());
+                    EXPECT_TRUE(s.promptButtons[1]->isVisible());
+                    EXPECT_TRUE(s.messageFrame->isVisible());
+                }
+                if (actionTicks == 80) s.tutorialOver = 1;
+                break;
+        }
+        observe(s);  // a key or click handled just now
+    };
+    EXPECT_EQ(play(), 5);
+    EXPECT_EQ(introTicks, SceneTutorial::kIntroFrames);
+    ASSERT_EQ(changes.size(), 4u);
+    EXPECT_EQ(changes[0].tick, static_cast<u32>(SceneTutorial::kIntroFrames)) << "the first tick after the opening";
+    for (size_t i = 0; i < changes.size(); ++i) {
+        EXPECT_EQ(changes[i].step, static_cast<int32_t>(i + 1));
+        if (i > 0) {
+            EXPECT_EQ(changes[i].tick - changes[i - 1].tick, 40u) << "requests wait out the 40-tick fade";
+        }
+    }
+    EXPECT_EQ(t.lessonStep, 4);
+    EXPECT_EQ(actionTicks, 80);
+}
+
+// What the keyboard play-through saw, checked once the tutorial has ended.
+struct KeyboardLessons {
+    std::vector<int32_t> steps;  // every step entered, in order
+    float speedWithoutSteering = 0.0f;
+    bool thrustIgnored = true, brakeIgnored = true;
+    int steerEventsWithoutBrake = 0;
+    u32 outroStart = 0;  // the tick in which the last step was confirmed
+    bool checkedLapFailed = false, checkedLapDone = false, checkedStep7Reset = false, checkedRest = false;
+    int lapTicks = 0;
+    int phase = 0;
+};
+
+TEST_F(TutorialScreen, KeyboardPlayThroughEveryStepTheFreeLapsTwoEndingsAndTheClosing) {
+    ObservedTutorial& t = screen();
+    t.maxTicks = 40000;
+    KeyboardLessons n;
+    t.script = [&](ObservedTutorial& s) {
+        ShuttleShipMine& c = *s.craft;
+        if (n.steps.empty() || n.steps.back() != s.lessonStep) {
+            n.steps.push_back(s.lessonStep);
+            n.phase = 0;
+        }
+        if (s.introCounter >= 1) return;
+        if (s.outroCounter >= 1) {
+            enter();  // further requests do not start the closing over
+            return;
+        }
+        switch (s.lessonStep) {
+            case 2:
+                // The main engine and the brake do nothing before their steps.
+                if (n.phase++ == 0) {
+                    EXPECT_TRUE(key(kThrustKey, true));
+                    key(kBrakeKey, true);
+                    return;
+                }
+                if (c.thrustKey != 0 || c.brakeKey != 0) n.thrustIgnored = false;
+                key(kThrustKey, false);
+                key(kBrakeKey, false);
+                enter();
+                return;
+            case 4:
+                // Forward alone, however fast, does not pass; the brake does nothing here.
+                if (n.phase == 0) {
+                    key(kThrustKey, true);
+                    key(kBrakeKey, true);
+                    n.phase = 1;
+                    return;
+                }
+                if (c.brakeKey != 0) n.brakeIgnored = false;
+                if (s.displaySpeed < 70.0f) {
+                    n.speedWithoutSteering = s.displaySpeed;
+                    if (s.displaySpeed > 40.0f && n.phase == 1) {
+                        s.photograph("tutorial_action.png");
+                        n.phase = 2;
+                    }
+                    return;
+                }
+                key(KEY_LEFT, true);  // steering completes the manoeuvre
+                return;
+            case 5:
+                if (n.phase == 0) {
+                    // Passing step 4 stopped the engines; a key still held does not restart them.
+                    EXPECT_EQ(c.thrustKey, 0);
+                    EXPECT_EQ(c.yawInput, 0);
+                    key(KEY_LEFT, false);
+                    EXPECT_TRUE(key(kThrustKey, true));
+                    key(kBrakeKey, false);
+                    n.phase = 1;
+                    return;
+                }
+                if (c.thrustKey != 0) n.thrustIgnored = false;
+                if (n.phase == 1) {
+                    EXPECT_GT(s.displaySpeed, 50.0f);
+                    key(kBrakeKey, true);
+                    n.phase = 2;
+                }
+                return;
+            case 6:
+                if (n.phase++ == 0) {
+                    // Braked to rest: the velocity was set to zero exactly.
+                    EXPECT_EQ(c.velocity.getLength(), 0.0f);
+                    EXPECT_EQ(c.brakeKey, 0);
+                    EXPECT_TRUE(s.brakeUsed);
+                    key(kBrakeKey, false);
+                    key(kThrustKey, false);
+                }
+                enter();
+                return;
+            case 7:
+                if (n.phase == 0) {
+                    if (s.stepFrames < 1) return;  // the step's entry puts the craft back first
+                    EXPECT_LT(c.bodyNode->getPosition().getLength(), 1.0f);
+                    EXPECT_EQ(s.steerCount, 0);
+                    EXPECT_FALSE(s.stepBraked);
+                    key(kThrustKey, true);
+                    n.phase = 1;
+                    return;
+                }
+                if (n.phase == 1) {
+                    // Steering below display speed 20 does not count.
+                    key(KEY_RIGHT, true);
+                    if (s.displaySpeed <= 20.0f) {
+                        EXPECT_EQ(s.steerCount, 0);
+                    }
+                    if (s.displaySpeed > 25.0f) n.phase = 2;
+                    return;
+                }
+                if (n.phase == 2) {
+                    // Twenty key repeats with a direction held: enough steering, but no brake yet.
+                    for (int i = 0; i < 20; ++i) key(KEY_RIGHT, true);
+                    n.steerEventsWithoutBrake = s.steerCount;
+                    n.phase = 3;
+                    return;
+                }
+                if (n.phase == 3) {
+                    EXPECT_EQ(s.lessonStep, 7) << "no brake yet";
+                    key(kBrakeKey, true);
+                    key(kBrakeKey, false);
+                    n.phase = 4;
+                }
+                return;
+            case 8:
+                if (n.phase++ == 0) {
+                    // Step 7 done: the craft is back at the start, stopped, its keys let go.
+                    EXPECT_LT(c.bodyNode->getPosition().getLength(), 1.0f);
+                    EXPECT_EQ(c.velocity.getLength(), 0.0f);
+                    EXPECT_EQ(c.thrustKey, 0);
+                    n.checkedStep7Reset = true;
+                    key(kThrustKey, false);
+                    key(KEY_RIGHT, false);
+                }
+                enter();
+                return;
+            case 9:
+                if (s.messageFade == 0 && n.phase++ == 0) {
+                    s.photograph("tutorial_message.png");
+                    return;
+                }
+                if (n.phase > 2) enter();
+                return;
+            case 11:
+                if (n.phase++ == 1) {
+                    EXPECT_FALSE(s.instructor->isVisible());
+                    EXPECT_TRUE(s.messageFrame->isVisible());
+                }
+                enter();
+                return;
+            case SceneTutorial::kFreeLap:
+                if (n.phase == 0) {
+                    if (s.stepFrames < 1) return;
+                    EXPECT_EQ(c.battery, c.batteryCapacity) << "each free lap starts charged";
+                    EXPECT_EQ(c.lapsCompleted, 0);
+                    EXPECT_FALSE(s.messageFrame->isVisible());
+                    EXPECT_FALSE(s.instructor->isVisible());
+                    n.phase = 1;
+                }
+                if (!n.checkedLapFailed) {
+                    // The first lap: both engines at once run the battery dry without getting far.
+                    key(kThrustKey, true);
+                    key(kBrakeKey, true);
+                    return;
+                }
+                // The second: the automatic pilot flies a lap.
+                c.pilot(SceneTutorial::kStepMs, s.track);
+                if (++n.lapTicks == 300) s.photograph("tutorial_free_lap.png");
+                return;
+            case SceneTutorial::kLapFailed:
+                if (n.phase++ == 0) {
+                    EXPECT_LT(c.battery, 0.0f);
+                    EXPECT_EQ(c.thrustKey, 0) << "the engines stop with the lap";
+                    key(kThrustKey, false);
+                    key(kBrakeKey, false);
+                    n.checkedLapFailed = true;
+                }
+                enter();
+                return;
+            case SceneTutorial::kLapDone:
+                if (n.phase++ == 1) {
+                    EXPECT_EQ(c.battery, c.batteryCapacity);
+                    EXPECT_EQ(c.lapsCompleted, 0);
+                    EXPECT_LT(c.bodyNode->getPosition().getLength(), 1.0f);
+                    n.checkedLapDone = true;
+                }
+                enter();
+                return;
+            default:
+                enter();
+                if (s.outroCounter == SceneTutorial::kOutroFrames && n.outroStart == 0) n.outroStart = s.ticksRun;
+                return;
+        }
+    };
+    EXPECT_EQ(play(), 5);
+    EXPECT_EQ(t.tutorialOver, 1);
+    const std::vector<int32_t> expected = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14,
+                                           15, 24, 16, 24, 17, 18, 19, 20, 21, 22, 23};
+    EXPECT_EQ(n.steps, expected);
+    EXPECT_TRUE(n.thrustIgnored);
+    EXPECT_TRUE(n.brakeIgnored);
+    EXPECT_GT(n.speedWithoutSteering, 50.0f) << "fast enough, yet not passed without steering";
+    EXPECT_GT(n.steerEventsWithoutBrake, 15);
+    EXPECT_TRUE(n.checkedStep7Reset);
+    EXPECT_TRUE(n.checkedLapFailed);
+    EXPECT_TRUE(n.checkedLapDone);
+    EXPECT_GT(n.lapTicks, 300);
+    EXPECT_GT(n.outroStart, 0u);
+    EXPECT_EQ(t.ticksRun - n.outroStart, static_cast<u32>(SceneTutorial::kOutroFrames)) << "the closing runs 40 ticks";
+    EXPECT_EQ(t.shots, (std::vector<std::string>{"tutorial_action.png", "tutorial_message.png",
+                                                 "tutorial_free_lap.png"}));
+    // The craft left the course: no flame node is held any more.
+    EXPECT_EQ(t.craft->flameTrails[0], nullptr);
+}
+
+TEST_F(TutorialScreen, PadPlayInDriveModeOneWhereSteeringCountsAsBrakingAndTheModeStays) {
+    ObservedTutorial& t = screen();
+    int phase = 0;
+    int32_t seen = -1;
+    bool toggled = false, queueWaited = false, brakePressed = false;
+    t.script = [&](ObservedTutorial& s) {
+        ShuttleShipMine& c = *s.craft;
+        if (s.lessonStep != seen) {
+            seen = s.lessonStep;
+            phase = 0;
+        }
+        if (s.introCounter >= 1) return;
+        switch (s.lessonStep) {
+            case 0:
+                if (!toggled) {
+                    EXPECT_TRUE(key(KEY_SPACE, true));
+                    key(KEY_SPACE, false);
+                    toggled = true;
+                    EXPECT_EQ(record.driveMode, 1);
+                    EXPECT_FALSE(s.driveModeImages[0]->isVisible());
+                    EXPECT_TRUE(s.driveModeImages[1]->isVisible());
+                }
+                enter();
+                return;
+            case 4:
+                if (phase == 0) {
+                    // A go-on button in a manoeuvre step is swallowed and the pad events behind
+                    // it wait for the next tick.
+                    padButton(kPadNext, true);
+                    padButton(kPadThrust, true);
+                    phase = 1;
+                    return;
+                }
+                if (phase == 1) {
+                    queueWaited = c.thrustKey == 0;
+                    phase = 2;
+                    return;
+                }
+                if (phase == 2) {
+                    EXPECT_EQ(c.thrustKey, 1);
+                    if (s.displaySpeed > 60.0f) {
+                        padStick(-32767);  // left
+                        padStick(0);       // centred: steering and its engines stop again
+                        phase = 3;
+                    }
+                }
+                return;
+            case 5:
+                if (phase == 0) {
+                    padButton(kPadThrust, false);
+                    padButton(kPadBrake, true);
+                    phase = 1;
+                }
+                return;
+            case 6:
+                if (phase++ == 0) padButton(kPadBrake, false);
+                enter();
+                return;
+            case 7:
+                if (phase == 0) {
+                    if (s.stepFrames < 1) return;
+                    padButton(kPadThrust, true);
+                    phase = 1;
+                    return;
+                }
+                if (phase == 1 && s.displaySpeed > 60.0f) {
+                    // Steering in drive mode 1 fires the brake engine too: no brake button needed.
+                    for (int i = 0; i < 20; ++i) padStick(-32767);
+                    phase = 2;
+                }
+                if (c.brakeKey != 0) brakePressed = true;
+                return;
+            case 8:
+                if (phase++ == 0) {
+                    padStick(0);
+                    padButton(kPadThrust, false);
+                }
+                if (phase == 3) s.tutorialOver = 1;
+                return;
+            default:
+                enter();
+                return;
+        }
+    };
+    EXPECT_EQ(play(), 5);
+    EXPECT_TRUE(queueWaited);
+    EXPECT_FALSE(brakePressed);
+    EXPECT_EQ(t.lessonStep, 8);
+    EXPECT_EQ(record.driveMode, 1) << "the switch made in the tutorial stays for the career";
+}
+
+TEST(TutorialSetUp, WithoutItsFontTheTutorialEndsTheGame) {
+    CapturedLog log;
+    IrrlichtDevice* device = createNullDevice(&log);  // no game archive: no font
+    SceneContext context;
+    context.device = device;
+    context.videoDriver = device->getVideoDriver();
+    context.sceneManager = device->getSceneManager();
+    context.guiEnvironment = device->getGUIEnvironment();
+    ProgressRecord record{};
+    initProgressRecord(record);
+    {
+        SceneTutorial tutorial(context, &record);
+        int32_t next = -1;
+        EXPECT_FALSE(tutorial.run(next));
+        EXPECT_EQ(tutorial.craft, nullptr) << "nothing was built";
+        EXPECT_EQ(tutorial.speedPanel, nullptr);
+    }
+    EXPECT_TRUE(log.contains("font is missing"));
+    device->drop();
+}
+
+}  // namespace
