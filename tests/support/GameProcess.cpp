@@ -153,17 +153,23 @@ GameProcess::GameProcess(const TestGameFolder& folder, const std::string& displa
 }
 
 GameProcess::~GameProcess() {
-    if (pid > 0 && !finished) {
+    if (pid > 0 && !finished && !reaped) {
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
     }
 }
 
+bool GameProcess::running() {
+    if (reaped || finished) return false;
+    if (waitpid(pid, &endStatus, WNOHANG) == pid) reaped = true;
+    return !reaped;
+}
+
 GameRun GameProcess::wait(int timeoutMs) {
     GameRun run;
     for (int waited = 0; waited <= timeoutMs; waited += 20) {
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid) {
+        int status = endStatus;
+        if (reaped || waitpid(pid, &status, WNOHANG) == pid) {
             finished = true;
             run.exited = WIFEXITED(status);
             run.exitCode = WIFEXITED(status) ? static_cast<signed char>(WEXITSTATUS(status)) : -1000;

@@ -56,6 +56,8 @@ public:
                 const std::map<std::string, std::string>& extraEnv = {});
     ~GameProcess();
     pid_t processId() const { return pid; }
+    // Whether the game still runs; it is left running (how it ended stays for wait()).
+    bool running();
     // Waits for the end; kills the game after the timeout.
     GameRun wait(int timeoutMs);
 
@@ -63,4 +65,6 @@ private:
     pid_t pid = -1;
     std::string errorPath;
     bool finished = false;
+    bool reaped = false;  // the end was collected by running() already
+    int endStatus = 0;
 };
