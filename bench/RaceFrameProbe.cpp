@@ -125,6 +125,20 @@ int main(int argc, char** argv) {
                 course, total, racing, probe.racingTicks, frames, racing > 0 ? frames / racing : 0.0);
     std::printf("the caption's figure at the retire: FPS:%u\n", probe.captionFps);
 
+    {
+        // Textures the driver holds: the engine keeps a copy of each beside the GL one.
+        video::IVideoDriver* d = device->getVideoDriver();
+        double bytes = 0.0, sky = 0.0;
+        for (u32 i = 0; i < d->getTextureCount(); ++i) {
+            video::ITexture* t = d->getTextureByIndex(i);
+            const double b = 4.0 * t->getSize().Width * t->getSize().Height;
+            bytes += b;
+            if (core::stringc(t->getName().getPath()).find(".jpg") >= 0) sky += b;
+        }
+        std::printf("textures: %u, %.1f MB at 4 bytes a texel (%.1f MB of them JPEG sky faces)\n", d->getTextureCount(),
+                    bytes / 1048576.0, sky / 1048576.0);
+    }
+
     // Parts of one frame, in a fresh race scene at the start grid.
     device->getSceneManager()->clear();
     device->getGUIEnvironment()->clear();

@@ -76,7 +76,7 @@ RaceCourse::RaceCourse()
     resetLights();
 }
 
-RaceCourse::~RaceCourse() { tearDown(); }
+RaceCourse::~RaceCourse() { dropTubes(); }  // the driver may be gone: textures stay with it
 
 void RaceCourse::clearNodeReferences() {
     for (scene::ISceneNode*& sky : skyBoxes) sky = nullptr;
@@ -119,7 +119,12 @@ bool RaceCourse::setUp(video::IVideoDriver* driver, scene::ISceneManager* manage
 bool RaceCourse::setUpCourse(video::IVideoDriver* driver, scene::ISceneManager* manager, int32_t courseIndex,
                              const CourseRow& row) {
     if (courseIndex < 0 || courseIndex >= kCourseCount) return false;
-    // Segments still held from an earlier race go first (the scene clear has let go of them).
+    // Segments still held from an earlier race go first (the scene clear has let go of them), and
+    // its sky faces when they came from this driver.
+    if (videoDriver != driver) {
+        for (video::ITexture*& face : skyTextures) face = nullptr;
+    }
+    videoDriver = driver;
     tearDown();
     clearNodeReferences();
     missing = nullptr;
@@ -138,7 +143,7 @@ bool RaceCourse::setUpCourse(video::IVideoDriver* driver, scene::ISceneManager* 
     video::ITexture* faces[6];
     for (int f = 0; f < 6; ++f) {
         const std::string path = std::string("data/model/") + scenery.skyFaces[f] + ".jpg";
-        faces[f] = driver->getTexture(path.c_str());
+        faces[f] = skyTextures[f] = driver->getTexture(path.c_str());
     }
     skyBoxes[courseIndex] =
         manager->addSkyBoxSceneNode(faces[0], faces[1], faces[2], faces[3], faces[4], faces[5], nullptr, -1);
@@ -364,6 +369,16 @@ void RaceCourse::buildPanels(int32_t courseIndex) {
 }
 
 void RaceCourse::tearDown() {
+    dropTubes();
+    // The sky faces are the largest pictures of a race and belong to one course only; the
+    // engine's texture cache would keep every course's faces for the rest of the program.
+    for (video::ITexture*& face : skyTextures) {
+        if (face && videoDriver) videoDriver->removeTexture(face);
+        face = nullptr;
+    }
+}
+
+void RaceCourse::dropTubes() {
     for (CourceCircleSceneNode*& tube : tubeNodes) {
         if (tube) tube->drop();
         tube = nullptr;

@@ -45,8 +45,10 @@ public:
     // The file whose absence made setUp fail, or nullptr.
     const char* missingFile() const { return missing; }
 
-    // Sky box of each course index (only the current course's is set).
+    // Sky box of each course index (only the current course's is set) and its six faces, which
+    // tearDown hands back to the driver.
     irr::scene::ISceneNode* skyBoxes[kCourseCount];
+    irr::video::ITexture* skyTextures[6] = {};
 
     // Structures.
     irr::scene::IAnimatedMesh* centralStandMesh;
@@ -109,6 +111,7 @@ public:
     irr::scene::ISceneManager* sceneManager;
 
 private:
+    void dropTubes();
     void clearNodeReferences();
     void resetLights();
     void addLights(const CourseScenery& scenery);
