@@ -27,8 +27,18 @@ void RaceAxisIndicator::setUp(scene::ISceneManager* manager) {
     font = manager->getGUIEnvironment()->getFont(kFont);
     if (!font) return;
     if (!createTargets("axisIndicator")) return;
+    // Held for the life of the instrument: the scene driver hands pictures nobody holds back to
+    // the driver between screens.
+    if (pitchTape || yawTape) return;
     pitchTape = manager->getVideoDriver()->getTexture(kPitchTape);
     yawTape = manager->getVideoDriver()->getTexture(kYawTape);
+    if (pitchTape) pitchTape->grab();
+    if (yawTape) yawTape->grab();
+}
+
+RaceAxisIndicator::~RaceAxisIndicator() {
+    if (pitchTape) pitchTape->drop();
+    if (yawTape) yawTape->drop();
 }
 
 void RaceAxisIndicator::setAttitude(const core::vector3df& newRotation, const core::vector3df& newTravelAngles) {

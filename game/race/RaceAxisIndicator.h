@@ -14,6 +14,7 @@ public:
 
     // No parent, id 0; values 0; no font, no targets until set-up.
     explicit RaceAxisIndicator(irr::scene::ISceneManager* manager);
+    ~RaceAxisIndicator() override;
 
     // Once after construction: the font (without it the indicator stays without textures), the
     // two 512 x 512 targets, the pitch and yaw tapes, the glow material, the quad.
@@ -41,7 +42,7 @@ public:
     static irr::core::recti pitchTapeSource(irr::s32 p);
     static irr::core::recti yawTapeSource(irr::s32 y);
 
-    irr::video::ITexture* pitchTape = nullptr;  // borrowed from the driver's texture cache
+    irr::video::ITexture* pitchTape = nullptr;  // from the driver's texture cache, one reference held
     irr::video::ITexture* yawTape = nullptr;
     irr::core::vector3df rotation;
     irr::core::vector3df travelAngles;

@@ -225,6 +225,7 @@ bool SceneDriver::runScene(int32_t id, int32_t& next) {
             runRace(*race, &next);
             context.sceneManager->clear();
             context.guiEnvironment->clear();
+            releaseUnusedPictures();
             // A race that could not be flown leaves the career as it was.
             if (race->flown) applyRace(race->courseIndex, race->result(), next);
             return true;
@@ -245,11 +246,25 @@ bool SceneDriver::runScene(int32_t id, int32_t& next) {
     }
     context.sceneManager->clear();
     context.guiEnvironment->clear();
+    releaseUnusedPictures();
     return true;
 }
 
 void SceneDriver::applyRace(int32_t courseIndex, const RaceResult& result, int32_t& next) {
     applyRaceResult(progress, courseIndex, result, next);
+}
+
+void SceneDriver::releaseUnusedPictures() {
+    // Every screen loads its pictures again on each visit, but the driver would keep each one for
+    // the rest of the program (twice: its own copy and the GL one), so the menus' pictures would
+    // still take their memory in a race. What no GUI element, font or instrument holds any more
+    // goes back; the 3D textures stay, as meshes kept in the mesh cache point at them.
+    video::IVideoDriver* driver = context.videoDriver;
+    for (u32 i = driver->getTextureCount(); i-- > 0;) {
+        video::ITexture* texture = driver->getTextureByIndex(i);
+        const core::stringc name(texture->getName().getPath());
+        if (name.find("data/gui/") >= 0 && texture->getReferenceCount() == 1) driver->removeTexture(texture);
+    }
 }
 
 void SceneDriver::destroyScreens() {

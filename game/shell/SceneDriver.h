@@ -72,6 +72,8 @@ private:
     bool runScene(int32_t id, int32_t& next);
     void shutdown();
     void destroyScreens();
+    // Hands back to the driver the GUI pictures nothing holds after a screen.
+    void releaseUnusedPictures();
 
     EventRelay relay;
     SceneContext context;
