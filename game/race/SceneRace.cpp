@@ -3,7 +3,6 @@
 
 #include "KVXConf.h"
 #include "MessageBox.h"
-#include "career/CraftCatalogue.h"
 #include "career/ProgressRecord.h"
 #include "craft/EnEffect2SceneNode.h"
 #include "craft/EnEffectSceneNode.h"
@@ -13,6 +12,7 @@
 #include "effects/LensFlareEffect.h"
 #include "race/RaceAxisIndicator.h"
 #include "race/RaceCourse.h"
+#include "race/RaceFrame.h"
 #include "race/RaceSpeedIndicator.h"
 #include "shell/EventRelay.h"
 #include "shell/FrameClock.h"
@@ -31,7 +31,6 @@ namespace {
 constexpr float kGridSlots[14][2] = {{0, 3750},     {1750, 2500},   {3500, 1250},  {-1750, 2500}, {0, 1250},
                                      {1750, 0},     {3500, -1250},  {-3500, 1250}, {-1750, 0},    {0, -1250},
                                      {1750, -2500}, {-3500, -1250}, {-1750, -2500}, {0, -3750}};
-constexpr int kShieldChannel = 2;
 constexpr int kGridSlotCount = 13;
 
 void showError(const char* text) { platform::showMessageBox("Vantrel Error", text, platform::MessageIcon::Error); }
@@ -54,13 +53,6 @@ bool SceneRace::loadHudResources() {
     hudLoaded = hud.load(videoDriver, guiEnvironment, progress->driveMode);
     if (!hudLoaded) device->getLogger()->log("A race font is missing; the race is not flown.", ELL_ERROR);
     return hudLoaded;
-}
-
-float SceneRace::driveModeBrakeFactor(float engineThrust, float sideEngineThrust, float speed) {
-    float factor = sideEngineThrust > 0.0f ? engineThrust / sideEngineThrust : 1.0f;
-    const float v = speed / 50.0f;
-    if (v > 200.0f) factor += (v - 200.0f) / 200.0f;
-    return factor > 1.0f ? 1.0f : factor;
 }
 
 int32_t SceneRace::finishPrize(int32_t prize, int32_t place) {
@@ -337,32 +329,13 @@ void SceneRace::playerStep(bool withCamera) {
     player->updateJets(kStepMs);
 }
 
-void SceneRace::adjustDriveMode() {
-    if (progress->driveMode != 0) {
-        const EngineSpec* engine = engineRow(player->engineRow);
-        const EngineSpec* side = sideEngineRow(player->sideEngineRow);
-        player->brakeFactor = driveModeBrakeFactor(engine ? engine->thrust : 1.0f, side ? side->thrust : 1.0f,
-                                                   player->velocity.getLength());
-        if (player->yawInput != 0) limitSteering();
-    } else {
-        player->brakeFactor = 1.0f;
-    }
-    player->updatePerformance();
-}
+void SceneRace::adjustDriveMode() { raceframe::applyDriveMode(*player, progress->driveMode); }
 
 void SceneRace::countdownStep() {
     hud.countdownTick(courseIndex, startCounter);
     --startCounter;
     playerStep(true);
-    const f32 before = player->velocity.getLength();
-    if (before > 1.0f) {
-        // Held on the grid: the brakes cost battery for the speed they take away.
-        player->velocity *= 0.01f;
-        const f32 after = player->velocity.getLength();
-        player->battery -= 0.04f * (before - after);
-        player->hitCount += 1;
-        player->flashShield(camera->getPosition(), player->bodyNode->getPosition());
-    }
+    raceframe::holdOnGrid(*player, camera->getPosition());
 }
 
 void SceneRace::endStep() {
@@ -403,24 +376,8 @@ void SceneRace::finishTest() {
 }
 
 void SceneRace::showShieldFlashes() {
-    ShuttleShip* craft[1 + kRivals];
-    craft[0] = player;
-    for (int32_t i = 0; i < rivalCount; ++i) craft[1 + i] = rivals[i];
-    for (int32_t i = 0; i <= rivalCount; ++i) {
-        ShuttleShip* c = craft[i];
-        if (!c->shieldNode) continue;
-        if (c->collided || c->hitCount % 2 != 0) {
-            c->shieldNode->setPosition(c->bodyNode->getPosition());
-            c->shieldNode->setVisible(true);
-            if (++c->shieldFrames == 1 && c == player && soundBank && soundBank->effects[sound::kSpark]) {
-                const int channel = Mix_PlayChannel(kShieldChannel, soundBank->effects[sound::kSpark], 0);
-                player->soundChannels[0] = channel > 0 ? channel : 0;
-            }
-        } else {
-            c->shieldNode->setVisible(false);
-            c->shieldFrames = 0;
-        }
-    }
+    raceframe::showShield(*player, soundBank, true);
+    for (int32_t i = 0; i < rivalCount; ++i) raceframe::showShield(*rivals[i], soundBank, false);
 }
 
 void SceneRace::drawFlyByFrame() {
@@ -445,22 +402,8 @@ void SceneRace::drawRaceFrame(u32 now) {
     hud.setTimes(lap1Split, lap2Split, finishTime);
 
     videoDriver->beginScene(true, true, video::SColor(255, 0, 0, 0));
-    const f32 speed = player->velocity.getLength();
-    speedIndicator->setGaugeValue(static_cast<s32>(speed) / 50, kSpeedScale);
-    speedIndicator->setLamps(player->thrustKey == 1 || player->steerThrust == 1,
-                             player->brakeKey == 1 || player->steerBrake == 1);
-    speedIndicator->render();
-    axisIndicator->setGaugeValue(static_cast<s32>(player->battery), static_cast<s32>(player->batteryCapacity));
-    axisIndicator->setAttitude(player->bodyNode->getRotation(), player->velocity.getHorizontalAngle());
-    axisIndicator->render();
-    videoDriver->setRenderTarget(nullptr, true, true, video::SColor(255, 0, 0, 0));
-    sceneManager->drawAll();
-    for (int j = 0; j < 4; ++j) {
-        if (player->flameTrails[j] && player->flameTrails[j]->isVisible()) player->flameTrails[j]->draw();
-        if (player->flameGlows[j] && player->flameGlows[j]->isVisible()) player->flameGlows[j]->draw();
-    }
-    guiEnvironment->drawAll();
-    lensFlare->render();
+    raceframe::drawFrame(videoDriver, sceneManager, guiEnvironment, *speedIndicator, *axisIndicator, *lensFlare,
+                         *player);
     presentFrame();
 
     ++racingFrames;

@@ -33,7 +33,6 @@ public:
     static constexpr int32_t kRetireTicks = 200;
     static constexpr int32_t kFinishTicks = 240;
     static constexpr int32_t kMusicFadeTick = 40;
-    static constexpr int32_t kSpeedScale = 800;        // speed gauge maximum, units of 50 per second
 
     SceneRace(const SceneContext& context, ProgressRecord* progress);
     ~SceneRace() override;
@@ -58,8 +57,6 @@ public:
     // for retiring (a tenth of the prize, rounded toward zero, negative).
     static int32_t finishPrize(int32_t prize, int32_t place);
     static int32_t retireFine(int32_t prize);
-    // The brake engine's share in drive mode 1 at a speed (units per second).
-    static float driveModeBrakeFactor(float engineThrust, float sideEngineThrust, float speed);
 
     uint8_t raceOver = 0;
     uint8_t paused = 0;

@@ -3,7 +3,6 @@
 #include "tutorial/SceneTutorial.h"
 
 #include "KVXConf.h"
-#include "career/CraftCatalogue.h"
 #include "career/ProgressRecord.h"
 #include "craft/EnEffect2SceneNode.h"
 #include "craft/EnEffectSceneNode.h"
@@ -12,8 +11,8 @@
 #include "effects/LensFlareEffect.h"
 #include "race/RaceAxisIndicator.h"
 #include "race/RaceCourse.h"
+#include "race/RaceFrame.h"
 #include "race/RaceSpeedIndicator.h"
-#include "race/SceneRace.h"
 #include "shell/EventRelay.h"
 #include "shell/FrameClock.h"
 #include "shell/SoundBank.h"
@@ -30,7 +29,6 @@ using namespace irr;
 namespace {
 constexpr const char* kSkinFont = "data/font/fonthaettenschweiler.bmp";
 constexpr const char* kPanelFront = "data/gui/race_panel_front.png";
-constexpr int kShieldChannel = 2;
 constexpr int kNextStepChannel = 1;
 constexpr int kPadNextButton = 3;
 // The craft's sound-channel slots of the two engine loops (see controls::updateEngineSounds).
@@ -270,18 +268,7 @@ bool SceneTutorial::run(int32_t& next) {
     return true;
 }
 
-void SceneTutorial::adjustDriveMode() {
-    if (progress->driveMode != 0) {
-        const EngineSpec* engine = engineRow(craft->engineRow);
-        const EngineSpec* side = sideEngineRow(craft->sideEngineRow);
-        craft->brakeFactor = SceneRace::driveModeBrakeFactor(engine ? engine->thrust : 1.0f,
-                                                             side ? side->thrust : 1.0f, craft->velocity.getLength());
-        if (craft->yawInput != 0) limitSteering();
-    } else {
-        craft->brakeFactor = 1.0f;
-    }
-    craft->updatePerformance();
-}
+void SceneTutorial::adjustDriveMode() { raceframe::applyDriveMode(*craft, progress->driveMode); }
 
 void SceneTutorial::playerStep() {
     craft->control(kStepMs, camera, track);
@@ -409,15 +396,7 @@ void SceneTutorial::introStep() {
     setPictureAlpha(std::max(0, 255 - 2 * introCounter));
     --introCounter;
     playerStep();
-    const f32 before = craft->velocity.getLength();
-    if (before > 1.0f) {
-        // Held at the start as on the race's grid: the brakes cost battery for the speed they take.
-        craft->velocity *= 0.01f;
-        const f32 after = craft->velocity.getLength();
-        craft->battery -= 0.04f * (before - after);
-        craft->hitCount += 1;
-        craft->flashShield(camera->getPosition(), craft->bodyNode->getPosition());
-    }
+    raceframe::holdOnGrid(*craft, camera->getPosition());  // held at the start as on a race's grid
 }
 
 void SceneTutorial::outroStep() {
@@ -436,39 +415,12 @@ void SceneTutorial::outroStep() {
     --outroCounter;
 }
 
-void SceneTutorial::showShield() {
-    if (!craft->shieldNode) return;
-    if (craft->collided || craft->hitCount % 2 != 0) {
-        craft->shieldNode->setPosition(craft->bodyNode->getPosition());
-        craft->shieldNode->setVisible(true);
-        if (++craft->shieldFrames == 1 && soundBank && soundBank->effects[sound::kSpark]) {
-            const int channel = Mix_PlayChannel(kShieldChannel, soundBank->effects[sound::kSpark], 0);
-            craft->soundChannels[0] = channel > 0 ? channel : 0;
-        }
-    } else {
-        craft->shieldNode->setVisible(false);
-        craft->shieldFrames = 0;
-    }
-}
+void SceneTutorial::showShield() { raceframe::showShield(*craft, soundBank, true); }
 
 void SceneTutorial::drawFrame() {
     videoDriver->beginScene(true, true, video::SColor(255, 0, 0, 0));
-    const f32 speed = craft->velocity.getLength();
-    speedIndicator->setGaugeValue(static_cast<s32>(speed) / 50, kSpeedScale);
-    speedIndicator->setLamps(craft->thrustKey == 1 || craft->steerThrust == 1,
-                             craft->brakeKey == 1 || craft->steerBrake == 1);
-    speedIndicator->render();
-    axisIndicator->setGaugeValue(static_cast<s32>(craft->battery), static_cast<s32>(craft->batteryCapacity));
-    axisIndicator->setAttitude(craft->bodyNode->getRotation(), craft->velocity.getHorizontalAngle());
-    axisIndicator->render();
-    videoDriver->setRenderTarget(nullptr, true, true, video::SColor(255, 0, 0, 0));
-    sceneManager->drawAll();
-    for (int j = 0; j < 4; ++j) {
-        if (craft->flameTrails[j] && craft->flameTrails[j]->isVisible()) craft->flameTrails[j]->draw();
-        if (craft->flameGlows[j] && craft->flameGlows[j]->isVisible()) craft->flameGlows[j]->draw();
-    }
-    guiEnvironment->drawAll();
-    lensFlare->render();
+    raceframe::drawFrame(videoDriver, sceneManager, guiEnvironment, *speedIndicator, *axisIndicator, *lensFlare,
+                         *craft);
     presentFrame();
 }
 

@@ -30,7 +30,6 @@ public:
     static constexpr int32_t kIntroFrames = 120;
     static constexpr int32_t kOutroFrames = 40;
     static constexpr int32_t kMessageFadeFrames = 40;
-    static constexpr int32_t kSpeedScale = 800;    // speed gauge maximum, as in the race
     static constexpr float kCameraFar = 150000.0f;
     static constexpr int32_t kPromptLow = 32, kPromptHigh = 220, kPromptBlink = 4;
 

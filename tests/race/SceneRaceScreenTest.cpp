@@ -6,6 +6,7 @@
 #include "career/ProgressRecord.h"
 #include "craft/ShuttleShipMine.h"
 #include "race/RaceCourse.h"
+#include "race/RaceFrame.h"
 #include "race/SceneRace.h"
 #include "shell/FrameClock.h"
 #include "shell/SoundBank.h"
@@ -222,11 +223,11 @@ TEST(RacePrizes, ByPlaceAndTheRetireFine) {
 }
 
 TEST(RaceDriveMode, BrakeShareFollowsTheEnginesAndGrowsWithSpeed) {
-    EXPECT_FLOAT_EQ(SceneRace::driveModeBrakeFactor(500, 1000, 0), 0.5f);
-    EXPECT_FLOAT_EQ(SceneRace::driveModeBrakeFactor(500, 1000, 200 * 50), 0.5f);
-    EXPECT_FLOAT_EQ(SceneRace::driveModeBrakeFactor(500, 1000, 260 * 50), 0.8f);
-    EXPECT_FLOAT_EQ(SceneRace::driveModeBrakeFactor(500, 1000, 400 * 50), 1.0f);
-    EXPECT_FLOAT_EQ(SceneRace::driveModeBrakeFactor(2000, 1000, 0), 1.0f);
+    EXPECT_FLOAT_EQ(raceframe::driveModeBrakeFactor(500, 1000, 0), 0.5f);
+    EXPECT_FLOAT_EQ(raceframe::driveModeBrakeFactor(500, 1000, 200 * 50), 0.5f);
+    EXPECT_FLOAT_EQ(raceframe::driveModeBrakeFactor(500, 1000, 260 * 50), 0.8f);
+    EXPECT_FLOAT_EQ(raceframe::driveModeBrakeFactor(500, 1000, 400 * 50), 1.0f);
+    EXPECT_FLOAT_EQ(raceframe::driveModeBrakeFactor(2000, 1000, 0), 1.0f);
 }
 
 TEST_F(RaceScreen, ThrustHeldFromTheStartSkipsTheFlyByAndIsHeldOnTheGridAtACost) {
