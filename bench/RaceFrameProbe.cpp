@@ -230,6 +230,17 @@ int main(int argc, char** argv) {
             }
         }
         std::printf("  the sky box alone: %.2f ms\n", timePart(n, [&] { scene->drawAll(); }));
+        for (scene::ISceneNode* box : c.skyBoxes)
+            if (box) box->setMaterialFlag(video::EMF_USE_MIP_MAPS, false);
+        std::printf("  the sky box alone without mip maps: %.2f ms\n", timePart(n, [&] { scene->drawAll(); }));
+        for (scene::ISceneNode* box : c.skyBoxes)
+            if (box) box->setMaterialFlag(video::EMF_BILINEAR_FILTER, false);
+        std::printf("  the sky box alone, nearest texels: %.2f ms\n", timePart(n, [&] { scene->drawAll(); }));
+        for (scene::ISceneNode* box : c.skyBoxes)
+            if (box) {
+                box->setMaterialFlag(video::EMF_USE_MIP_MAPS, true);
+                box->setMaterialFlag(video::EMF_BILINEAR_FILTER, true);
+            }
         for (scene::ISceneNode* node : shown) node->setVisible(true);
     }
     const double gui = timePart(n, [&] { device->getGUIEnvironment()->drawAll(); });
