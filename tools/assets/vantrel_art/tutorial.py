@@ -596,7 +596,7 @@ class Portrait:
     def paint(self, mask, colour, alpha=1.0):
         draw.over(self.lay, draw.solid(mask, colour, alpha))
 
-    def paint_lit(self, mask, colour, cx, cy, rx, ry, light=(-0.45, -0.55, 0.7), ambient=0.42, spec=0.0,
+    def paint_lit(self, mask, colour, cx, cy, rx, ry, light=(-0.45, -0.55, 0.7), ambient=0.42, specular=0.0,
                   alpha=1.0):
         """A shape shaded as the front of an ellipsoid centred (cx, cy) with radii rx, ry."""
         nx = (self.X - cx) / rx
@@ -607,10 +607,10 @@ class Portrait:
         lam = np.clip(nx * L[0] + ny * L[1] + nz * L[2], 0.0, 1.0)
         c = np.array(palette.rgb(colour), np.float32)
         col = c * (ambient + (1.0 - ambient) * lam)[..., None]
-        if spec:
+        if specular:
             hv = L + np.array([0.0, 0.0, 1.0], np.float32)
             hv /= np.linalg.norm(hv)
-            sp = np.clip(nx * hv[0] + ny * hv[1] + nz * hv[2], 0, 1) ** 24 * spec
+            sp = np.clip(nx * hv[0] + ny * hv[1] + nz * hv[2], 0, 1) ** 24 * specular
             col = col + sp[..., None]
         draw.over(self.lay, draw.shaded(mask, np.clip(col, 0, 1), alpha))
 
@@ -671,14 +671,14 @@ def instructor():
 
     # Helmet shell: a dome round the head, open at the face, down to the jaw at the sides.
     shell = p.ellipse(hx, hy - 8, 46, 52) * (p.Y < hy + 32)
-    p.paint_lit(shell, HELMET, hx - 4, hy - 14, 52, 58, ambient=0.35, spec=0.35)
+    p.paint_lit(shell, HELMET, hx - 4, hy - 14, 52, 58, ambient=0.35, specular=0.35)
     # The helmet's lavender stripe over the crown.
     stripe = p.ellipse(hx, hy - 8, 46, 52) * (np.abs(p.X - hx - 1 - (p.Y - hy) * 0.04) < 5.5) * (p.Y < hy - 30)
     p.paint(stripe, palette.LAVENDER, 0.9)
     # Face: an oval in the helmet's opening, a little to the right (turned towards the text).
     fx, fy = hx + 3, hy + 12
     face = p.ellipse(fx, fy, 26, 31)
-    p.paint_lit(face, SKIN, fx - 2, fy - 4, 29, 34, ambient=0.55, spec=0.08)
+    p.paint_lit(face, SKIN, fx - 2, fy - 4, 29, 34, ambient=0.55, specular=0.08)
     # The rim of the helmet's opening.
     p.paint(p.arc((fx - 29, fy - 34, fx + 29, fy + 34), 178, 362, 3.0), (0x9A, 0xA0, 0xC0), 0.95)
     # A fringe of hair under the rim.
@@ -705,7 +705,7 @@ def instructor():
     # Headset: an ear cup on each side, the boom microphone from the right one to the mouth.
     for ex in (hx - 42, hx + 42):
         cup = p.ellipse(ex, hy + 6, 11, 15)
-        p.paint_lit(cup, (0x3A, 0x40, 0x5C), ex - 2, hy + 2, 13, 18, ambient=0.5, spec=0.25)
+        p.paint_lit(cup, (0x3A, 0x40, 0x5C), ex - 2, hy + 2, 13, 18, ambient=0.5, specular=0.25)
         p.paint(p.arc((ex - 11, hy - 9, ex + 11, hy + 21), 0, 360, 1.2), palette.LAVENDER, 0.7)
     boom = p.line([(hx + 44, hy + 16), (hx + 40, hy + 34), (hx + 28, hy + 42), (fx + 14, fy + 30)], 2.8)
     p.paint(boom, (0x2A, 0x2E, 0x40))
