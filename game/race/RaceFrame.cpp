@@ -5,9 +5,11 @@
 #include "craft/EnEffect2SceneNode.h"
 #include "craft/EnEffectSceneNode.h"
 #include "craft/ShuttleShip.h"
+#include "effects/ISimpleMotionBlur2.h"
 #include "effects/LensFlareEffect.h"
 #include "race/RaceAxisIndicator.h"
 #include "race/RaceControls.h"
+#include "race/RaceCourse.h"
 #include "race/RaceSpeedIndicator.h"
 #include "shell/SoundBank.h"
 
@@ -45,6 +47,49 @@ void holdOnGrid(ShuttleShip& craft, const core::vector3df& cameraPosition) {
     craft.battery -= 0.04f * (before - after);
     craft.hitCount += 1;
     craft.flashShield(cameraPosition, craft.bodyNode->getPosition());
+}
+
+void resetFlames(ShuttleShip& craft) {
+    for (int j = 0; j < 4; ++j) {
+        if (!craft.nozzleNodes[j]) continue;
+        craft.nozzleNodes[j]->updateAbsolutePosition();
+        const core::vector3df nozzle = craft.nozzleNodes[j]->getAbsolutePosition();
+        if (craft.flameTrails[j]) craft.flameTrails[j]->resetTrail(nozzle);
+        if (craft.flameGlows[j]) craft.flameGlows[j]->resetTrail(nozzle);
+    }
+    if (craft.shieldNode) craft.shieldNode->setVisible(false);
+}
+
+void prepareEffects(scene::ISceneManager* scene, const RaceCourse& course, ISimpleMotionBlur2*& motionBlur,
+                    LensFlareEffect*& lensFlare, RaceSpeedIndicator*& speed, RaceAxisIndicator*& axis) {
+    if (!motionBlur) {
+        const core::dimension2du screen = scene->getVideoDriver()->getScreenSize();
+        motionBlur = new ISimpleMotionBlur2(scene->getRootSceneNode(), scene);
+        motionBlur->prepare(scene, static_cast<s32>(screen.Width), static_cast<s32>(screen.Height));
+    }
+    if (!lensFlare) lensFlare = new LensFlareEffect(scene);
+    lensFlare->setSun(scene, course.sunPosition);
+    lensFlare->enabled = course.sunRadius > 0.0f ? 1 : 0;
+    if (!speed) {
+        speed = new RaceSpeedIndicator(scene);
+        speed->setUp(scene);
+    }
+    if (!axis) {
+        axis = new RaceAxisIndicator(scene);
+        axis->setUp(scene);
+    }
+}
+
+void releaseEffects(ISimpleMotionBlur2*& motionBlur, LensFlareEffect*& lensFlare, RaceSpeedIndicator*& speed,
+                    RaceAxisIndicator*& axis) {
+    if (motionBlur) motionBlur->drop();
+    motionBlur = nullptr;
+    if (lensFlare) lensFlare->drop();
+    lensFlare = nullptr;
+    if (speed) speed->drop();
+    speed = nullptr;
+    if (axis) axis->drop();
+    axis = nullptr;
 }
 
 void showShield(ShuttleShip& craft, const SoundBank* bank, bool sounds) {

@@ -8,6 +8,8 @@
 #include <cstdint>
 
 class ShuttleShip;
+class RaceCourse;
+class ISimpleMotionBlur2;
 class RaceSpeedIndicator;
 class RaceAxisIndicator;
 class LensFlareEffect;
@@ -29,6 +31,18 @@ void applyDriveMode(ShuttleShip& craft, int32_t driveMode);
 // Holds a craft that moved on the grid: its speed drops to a hundredth, the battery pays 0.04 per
 // unit of speed taken, and the shield glows towards the camera.
 void holdOnGrid(ShuttleShip& craft, const irr::core::vector3df& cameraPosition);
+
+// The craft's flame trails start from its nozzles where it now stands, its shield hidden: for
+// a craft just put at the start.
+void resetFlames(ShuttleShip& craft);
+
+// The screen's effect objects, made once and kept: the motion blur for the screen size and the
+// two instruments; the lens flare gets the course's sun and is on only when the course has one.
+void prepareEffects(irr::scene::ISceneManager* scene, const RaceCourse& course, ISimpleMotionBlur2*& motionBlur,
+                    LensFlareEffect*& lensFlare, RaceSpeedIndicator*& speed, RaceAxisIndicator*& axis);
+// Drops them and clears the pointers.
+void releaseEffects(ISimpleMotionBlur2*& motionBlur, LensFlareEffect*& lensFlare, RaceSpeedIndicator*& speed,
+                    RaceAxisIndicator*& axis);
 
 // The shield shown while the craft touches something (or blinks while held on the grid); the
 // player's shield sounds on its first frame.

@@ -4,17 +4,13 @@
 #include "KVXConf.h"
 #include "MessageBox.h"
 #include "career/ProgressRecord.h"
-#include "craft/EnEffect2SceneNode.h"
-#include "craft/EnEffectSceneNode.h"
 #include "craft/ShuttleShipEnemy.h"
 #include "craft/ShuttleShipMine.h"
-#include "effects/ISimpleMotionBlur2.h"
 #include "effects/LensFlareEffect.h"
 #include "race/RaceAxisIndicator.h"
 #include "race/RaceCourse.h"
 #include "race/RaceFrame.h"
 #include "race/RaceSpeedIndicator.h"
-#include "shell/EventRelay.h"
 #include "shell/FrameClock.h"
 #include "shell/SoundBank.h"
 
@@ -150,53 +146,23 @@ bool SceneRace::prepareRace() {
         craft->bodyNode->updateAbsolutePosition();
         if (craft->ringNode) craft->ringNode->updateAbsolutePosition();
         if (craft->sideNode) craft->sideNode->updateAbsolutePosition();
-        for (int j = 0; j < 4; ++j) {
-            if (!craft->nozzleNodes[j]) continue;
-            craft->nozzleNodes[j]->updateAbsolutePosition();
-            const core::vector3df nozzle = craft->nozzleNodes[j]->getAbsolutePosition();
-            if (craft->flameTrails[j]) craft->flameTrails[j]->resetTrail(nozzle);
-            if (craft->flameGlows[j]) craft->flameGlows[j]->resetTrail(nozzle);
-        }
-        if (craft->shieldNode) craft->shieldNode->setVisible(false);
+        raceframe::resetFlames(*craft);
     }
 
     camera = sceneManager->addCameraSceneNode(nullptr, core::vector3df(0, 0, 0), core::vector3df(0, 0, 100));
     camera->setFarValue(kvxConf.cameraFar);
 
     device->getCursorControl()->setVisible(false);
-    if (eventRelay) {
-        eventRelay->setScreen(this);
-    } else {
-        device->setEventReceiver(this);
-    }
+    receiveEvents(this);
     keyBindings = controls::Bindings::keyboard(kvxConf);
     padBindings = controls::Bindings::pad(kvxConf);
 
-    if (!motionBlur) {
-        motionBlur = new ISimpleMotionBlur2(sceneManager->getRootSceneNode(), sceneManager);
-        motionBlur->prepare(sceneManager, screenWidth, screenHeight);
-    }
-    if (!lensFlare) lensFlare = new LensFlareEffect(sceneManager);
-    lensFlare->setSun(sceneManager, course->sunPosition);
-    lensFlare->enabled = course->sunRadius > 0.0f ? 1 : 0;
-
-    if (!speedIndicator) {
-        speedIndicator = new RaceSpeedIndicator(sceneManager);
-        speedIndicator->setUp(sceneManager);
-    }
-    if (!axisIndicator) {
-        axisIndicator = new RaceAxisIndicator(sceneManager);
-        axisIndicator->setUp(sceneManager);
-    }
+    raceframe::prepareEffects(sceneManager, *course, motionBlur, lensFlare, speedIndicator, axisIndicator);
     hud.addGauges(speedIndicator->outputTexture, axisIndicator->outputTexture);
 
     for (int32_t& channel : player->soundChannels) channel = 0;
     raceReady = true;
     return true;
-}
-
-void SceneRace::sleepUntil(u32 deadline) {
-    for (u32 t = clock->now(); t < deadline; t = clock->now()) clock->sleep(deadline - t);
 }
 
 bool SceneRace::run(int32_t& next) {
@@ -252,7 +218,7 @@ bool SceneRace::run(int32_t& next) {
         ++ticksRun;
         if (now < tickStart + kStepMs) {
             drawFlyByFrame();
-            sleepUntil(tickStart + kStepMs);
+            clock->sleepUntil(tickStart + kStepMs);
         }
         tickStart += kStepMs;
         if (i >= kFlyByLastTick || player->thrustKey) break;
@@ -306,7 +272,7 @@ bool SceneRace::run(int32_t& next) {
 
         if (now < tickStart + kStepMs) {
             drawRaceFrame(now);
-            sleepUntil(tickStart + kStepMs);
+            clock->sleepUntil(tickStart + kStepMs);
         }
         tickStart += kStepMs;
     }
@@ -500,12 +466,5 @@ void SceneRace::releaseRaceObjects() {
     player = nullptr;
     delete course;
     course = nullptr;
-    if (motionBlur) motionBlur->drop();
-    motionBlur = nullptr;
-    if (lensFlare) lensFlare->drop();
-    lensFlare = nullptr;
-    if (speedIndicator) speedIndicator->drop();
-    speedIndicator = nullptr;
-    if (axisIndicator) axisIndicator->drop();
-    axisIndicator = nullptr;
+    raceframe::releaseEffects(motionBlur, lensFlare, speedIndicator, axisIndicator);
 }

@@ -114,7 +114,6 @@ private:
     void finishTest();
     void showShieldFlashes();
     void adjustDriveMode();
-    void sleepUntil(irr::u32 deadline);
     void playerStep(bool withCamera);
     // Every craft leaves the race and the course is torn down.
     void leaveAll();

@@ -11,6 +11,10 @@ public:
     virtual irr::u32 now() = 0;
     // Waits about `ms` milliseconds without pausing the engine timer.
     virtual void sleep(irr::u32 ms) = 0;
+    // Sleeps until the time reaches `deadline` (at once when it has).
+    void sleepUntil(irr::u32 deadline) {
+        for (irr::u32 t = now(); t < deadline; t = now()) sleep(deadline - t);
+    }
 };
 
 // The engine timer's real time and the device's sleep.

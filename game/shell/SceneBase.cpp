@@ -1,6 +1,7 @@
 // Copies the shared context into the screen; the screen owns nothing of it but its own clock.
 #include "shell/SceneBase.h"
 
+#include "shell/EventRelay.h"
 #include "shell/FrameClock.h"
 
 SceneBase::SceneBase(const SceneContext& context)
@@ -17,3 +18,11 @@ SceneBase::SceneBase(const SceneContext& context)
 }
 
 SceneBase::~SceneBase() { delete ownClock; }
+
+void SceneBase::receiveEvents(irr::IEventReceiver* screen) {
+    if (eventRelay) {
+        eventRelay->setScreen(screen);
+    } else {
+        device->setEventReceiver(screen);
+    }
+}

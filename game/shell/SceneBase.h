@@ -31,6 +31,9 @@ public:
     SoundBank* soundBank;
 
 protected:
+    // Makes `screen` the receiver of the device's input events (through the relay when there is one).
+    void receiveEvents(irr::IEventReceiver* screen);
+
     EventRelay* eventRelay;
     FrameClock* clock;
 

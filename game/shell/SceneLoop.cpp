@@ -1,7 +1,6 @@
 // The frame loop: fixed 25 ms logic steps on real time, drawing only when a step is on time.
 #include "shell/SceneLoop.h"
 
-#include "shell/EventRelay.h"
 #include "shell/FrameClock.h"
 #include "shell/SoundBank.h"
 
@@ -25,11 +24,7 @@ bool SceneLoop::run(int32_t* next) {
 
     device->getCursorControl()->setVisible(true);
     device->setWindowCaption(caption());
-    if (eventRelay) {
-        eventRelay->setScreen(this);
-    } else {
-        device->setEventReceiver(this);
-    }
+    receiveEvents(this);
 
     startMusic();
     fadeInCounter = kFadeFrames;
@@ -49,7 +44,7 @@ bool SceneLoop::run(int32_t* next) {
         if (now < deadline) {
             drawFrame();
             ++framesDrawn;
-            for (u32 t = clock->now(); t < deadline; t = clock->now()) clock->sleep(deadline - t);
+            clock->sleepUntil(deadline);
         }
         deadline += kStepMs;
     }

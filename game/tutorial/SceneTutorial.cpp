@@ -4,16 +4,12 @@
 
 #include "KVXConf.h"
 #include "career/ProgressRecord.h"
-#include "craft/EnEffect2SceneNode.h"
-#include "craft/EnEffectSceneNode.h"
 #include "craft/ShuttleShipMine.h"
-#include "effects/ISimpleMotionBlur2.h"
 #include "effects/LensFlareEffect.h"
 #include "race/RaceAxisIndicator.h"
 #include "race/RaceCourse.h"
 #include "race/RaceFrame.h"
 #include "race/RaceSpeedIndicator.h"
-#include "shell/EventRelay.h"
 #include "shell/FrameClock.h"
 #include "shell/SoundBank.h"
 
@@ -119,42 +115,16 @@ bool SceneTutorial::prepareRace() {
     craft->gridSlot = 0;
     resetCraft();
 
-    for (int j = 0; j < 4; ++j) {
-        if (!craft->nozzleNodes[j]) continue;
-        craft->nozzleNodes[j]->updateAbsolutePosition();
-        const core::vector3df nozzle = craft->nozzleNodes[j]->getAbsolutePosition();
-        if (craft->flameTrails[j]) craft->flameTrails[j]->resetTrail(nozzle);
-        if (craft->flameGlows[j]) craft->flameGlows[j]->resetTrail(nozzle);
-    }
-    if (craft->shieldNode) craft->shieldNode->setVisible(false);
+    raceframe::resetFlames(*craft);
 
     camera = sceneManager->addCameraSceneNode(nullptr, core::vector3df(0, 0, 0), core::vector3df(0, 0, 100));
     camera->setFarValue(kCameraFar);
     device->getCursorControl()->setVisible(false);
-    if (eventRelay) {
-        eventRelay->setScreen(this);
-    } else {
-        device->setEventReceiver(this);
-    }
+    receiveEvents(this);
     keyBindings = controls::Bindings::keyboard(kvxConf);
     padBindings = controls::Bindings::pad(kvxConf);
 
-    const core::dimension2du screen = videoDriver->getScreenSize();
-    if (!motionBlur) {
-        motionBlur = new ISimpleMotionBlur2(sceneManager->getRootSceneNode(), sceneManager);
-        motionBlur->prepare(sceneManager, static_cast<s32>(screen.Width), static_cast<s32>(screen.Height));
-    }
-    if (!lensFlare) lensFlare = new LensFlareEffect(sceneManager);
-    lensFlare->setSun(sceneManager, course->sunPosition);
-    lensFlare->enabled = course->sunRadius > 0.0f ? 1 : 0;
-    if (!speedIndicator) {
-        speedIndicator = new RaceSpeedIndicator(sceneManager);
-        speedIndicator->setUp(sceneManager);
-    }
-    if (!axisIndicator) {
-        axisIndicator = new RaceAxisIndicator(sceneManager);
-        axisIndicator->setUp(sceneManager);
-    }
+    raceframe::prepareEffects(sceneManager, *course, motionBlur, lensFlare, speedIndicator, axisIndicator);
     for (int32_t& channel : craft->soundChannels) channel = 0;
     ready = true;
     return true;
@@ -201,10 +171,6 @@ void SceneTutorial::resetCraft() {
     craft->velocity.set(0, 0, 0);
     craft->lapsCompleted = 0;
     craft->ringsPassed = 0;
-}
-
-void SceneTutorial::sleepUntil(u32 deadline) {
-    for (u32 t = clock->now(); t < deadline; t = clock->now()) clock->sleep(deadline - t);
 }
 
 bool SceneTutorial::run(int32_t& next) {
@@ -257,7 +223,7 @@ bool SceneTutorial::run(int32_t& next) {
         ++ticksRun;
         if (now < tickStart + kStepMs) {
             drawFrame();
-            sleepUntil(tickStart + kStepMs);
+            clock->sleepUntil(tickStart + kStepMs);
         }
         tickStart += kStepMs;
     }
@@ -546,12 +512,5 @@ void SceneTutorial::releaseObjects() {
     craft = nullptr;
     delete course;
     course = nullptr;
-    if (motionBlur) motionBlur->drop();
-    motionBlur = nullptr;
-    if (lensFlare) lensFlare->drop();
-    lensFlare = nullptr;
-    if (speedIndicator) speedIndicator->drop();
-    speedIndicator = nullptr;
-    if (axisIndicator) axisIndicator->drop();
-    axisIndicator = nullptr;
+    raceframe::releaseEffects(motionBlur, lensFlare, speedIndicator, axisIndicator);
 }

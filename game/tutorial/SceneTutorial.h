@@ -128,7 +128,6 @@ private:
     void showActionStep();
     // What a steering input in an action step records; false outside them (the event stops).
     bool recordSteering();
-    void sleepUntil(irr::u32 deadline);
     irr::gui::IGUIImage* picture(const char* path, int x, int y, bool visible,
                                  irr::gui::IGUIElement* parent = nullptr);
     void releaseObjects();

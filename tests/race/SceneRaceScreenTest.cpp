@@ -8,10 +8,10 @@
 #include "race/RaceCourse.h"
 #include "race/RaceFrame.h"
 #include "race/SceneRace.h"
-#include "shell/FrameClock.h"
 #include "shell/SoundBank.h"
 #include "support/NullDevice.h"
 #include "support/ScreenCapture.h"
+#include "support/TickClock.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -23,23 +23,9 @@ using namespace irr;
 
 namespace {
 
-// Every tick reads the time once at its start; a late clock moves 25 ms at every reading, so each
-// tick starts exactly one tick late and is not drawn. An on-time clock moves only when the race
-// sleeps, so the tick is drawn.
-class RaceClock : public FrameClock {
-public:
-    u32 now() override {
-        if (late) time += 25;
-        return time;
-    }
-    void sleep(u32 ms) override { time += ms; }
-    u32 time = 1000;
-    bool late = true;
-};
-
 class ObservedRace : public SceneRace {
 public:
-    ObservedRace(const SceneContext& context, ProgressRecord* record, RaceClock& clock)
+    ObservedRace(const SceneContext& context, ProgressRecord* record, TickClock& clock)
         : SceneRace(context, record), clock(clock) {
         tickHook = [](SceneRace&, int32_t phase, void* data) {
             static_cast<ObservedRace*>(data)->onTick(phase);
@@ -83,7 +69,7 @@ private:
         }
         if (script) script(*this, phase);
     }
-    RaceClock& clock;
+    TickClock& clock;
     std::string pendingShot;
 };
 
@@ -140,7 +126,7 @@ protected:
     CapturedLog log;
     IrrlichtDevice* device = nullptr;
     SoundBank bank;  // silent
-    RaceClock clock;
+    TickClock clock;
     SceneContext context;
     ProgressRecord record{};
     ObservedRace* race = nullptr;

@@ -6,10 +6,10 @@
 #include "career/ProgressRecord.h"
 #include "craft/ShuttleShipMine.h"
 #include "frontend/ScreenScript.h"
-#include "shell/FrameClock.h"
 #include "shell/SoundBank.h"
 #include "support/NullDevice.h"
 #include "support/ScreenCapture.h"
+#include "support/TickClock.h"
 #include "tutorial/SceneTutorial.h"
 
 #include <SDL.h>
@@ -24,23 +24,9 @@ using namespace irr;
 
 namespace {
 
-// Every tick reads the time once at its start. A late clock moves 25 ms at every reading, so each
-// tick starts exactly one tick late and is not drawn; an on-time clock moves only when the screen
-// sleeps, so the tick is drawn.
-class TutorialClock : public FrameClock {
-public:
-    u32 now() override {
-        if (late) time += 25;
-        return time;
-    }
-    void sleep(u32 ms) override { time += ms; }
-    u32 time = 1000;
-    bool late = true;
-};
-
 class ObservedTutorial : public SceneTutorial {
 public:
-    ObservedTutorial(const SceneContext& context, ProgressRecord* record, TutorialClock& clock)
+    ObservedTutorial(const SceneContext& context, ProgressRecord* record, TickClock& clock)
         : SceneTutorial(context, record), clock(clock) {
         tickHook = [](SceneTutorial&, void* data) { static_cast<ObservedTutorial*>(data)->onTick(); };
         tickHookData = this;
@@ -77,7 +63,7 @@ private:
         }
         if (script) script(*this);
     }
-    TutorialClock& clock;
+    TickClock& clock;
     std::string pendingShot;
 };
 
@@ -154,7 +140,7 @@ protected:
     CapturedLog log;
     IrrlichtDevice* device = nullptr;
     SoundBank bank;  // silent unless a test fills it
-    TutorialClock clock;
+    TickClock clock;
     SceneContext context;
     ProgressRecord record{};
     ObservedTutorial* tutorial = nullptr;
