@@ -1,22 +1,9 @@
 // Flame trail geometry and drawing; the craft rewrite the rows every step.
 #include "craft/EnEffectSceneNode.h"
 
-using namespace irr;
+#include "craft/FlameStrips.h"
 
-namespace {
-// Quads between consecutive rows of a strip, as two triangles: list A front, list B reversed.
-void fillStripIndices(u16* a, u16* b, int32_t quads) {
-    for (int32_t q = 0; q < quads; ++q) {
-        const u16 v = static_cast<u16>(2 * q);
-        const u16 ta[6] = {v, u16(v + 1), u16(v + 2), u16(v + 1), u16(v + 3), u16(v + 2)};
-        const u16 tb[6] = {v, u16(v + 2), u16(v + 1), u16(v + 1), u16(v + 2), u16(v + 3)};
-        for (int k = 0; k < 6; ++k) {
-            a[6 * q + k] = ta[k];
-            b[6 * q + k] = tb[k];
-        }
-    }
-}
-}  // namespace
+using namespace irr;
 
 EnEffectSceneNode::EnEffectSceneNode(scene::ISceneNode* parent, scene::ISceneManager* manager, bool drawnByOwner)
     : scene::ISceneNode(parent, manager, 0), ownerDrawn(drawnByOwner ? 1 : 0), box(-1, -1, -1, 1, 1, 1) {
@@ -32,7 +19,7 @@ EnEffectSceneNode::EnEffectSceneNode(scene::ISceneNode* parent, scene::ISceneMan
             strip[2 * r + 1] = video::S3DVertex(10, 0, 0, 0, 1, 0, video::SColor(255, 255, 255, 255), 1.0f, v);
         }
     }
-    fillStripIndices(listA, listB, kRows - 1);
+    flamestrips::fillIndices(listA, listB, kRows - 1);
 }
 
 void EnEffectSceneNode::OnRegisterSceneNode() {
@@ -45,13 +32,7 @@ void EnEffectSceneNode::render() {
 }
 
 void EnEffectSceneNode::draw() {
-    video::IVideoDriver* driver = SceneManager->getVideoDriver();
-    driver->setMaterial(material);
-    driver->setTransform(video::ETS_WORLD, AbsoluteTransformation);
-    driver->drawIndexedTriangleList(strips[0], kStripVertices, listA, 2 * (kRows - 1));
-    driver->drawIndexedTriangleList(strips[1], kStripVertices, listA, 2 * (kRows - 1));
-    driver->drawIndexedTriangleList(strips[2], kStripVertices, listB, 2 * (kRows - 1));
-    driver->drawIndexedTriangleList(strips[3], kStripVertices, listB, 2 * (kRows - 1));
+    flamestrips::draw(SceneManager->getVideoDriver(), material, AbsoluteTransformation, strips, listA, listB);
 }
 
 void EnEffectSceneNode::resetTrail(const core::vector3df& point) {
