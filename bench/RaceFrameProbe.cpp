@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
     race.tickHook = [](SceneRace& r, int32_t phase, void* data) {
         Probe& p = *static_cast<Probe*>(data);
         if (phase == SceneRace::FlyBy) {
-            r.player->thrustKey = 1;  // skip the fly-by
+            r.stage.player->thrustKey = 1;  // skip the fly-by
             return;
         }
         if (r.startCounter > 0 || r.endCounter > 0) return;
@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
             p.framesAtEnd = r.racingFrames;
             p.captionFps = r.captionFps;
             p.endTime = Clock::now();
-            r.player->battery = -1.0f;
+            r.stage.player->battery = -1.0f;
         }
     };
     race.loadHudResources();
@@ -147,17 +147,17 @@ int main(int argc, char** argv) {
     race.hud.addTexts();
     video::IVideoDriver* driver = device->getVideoDriver();
     scene::ISceneManager* scene = device->getSceneManager();
-    race.camera->setPosition(race.player->bodyNode->getPosition() + core::vector3df(0, 200, 800));
-    race.camera->setTarget(race.player->bodyNode->getPosition());
+    race.stage.camera->setPosition(race.stage.player->bodyNode->getPosition() + core::vector3df(0, 200, 800));
+    race.stage.camera->setTarget(race.stage.player->bodyNode->getPosition());
     const int n = 40;
     driver->beginScene(true, true, video::SColor(255, 0, 0, 0));
     const double speed = timePart(n, [&] {
-        race.speedIndicator->setGaugeValue(300, 800);
-        race.speedIndicator->render();
+        race.stage.speedIndicator->setGaugeValue(300, 800);
+        race.stage.speedIndicator->render();
     });
     const double axis = timePart(n, [&] {
-        race.axisIndicator->setGaugeValue(1000, 1600);
-        race.axisIndicator->render();
+        race.stage.axisIndicator->setGaugeValue(1000, 1600);
+        race.stage.axisIndicator->render();
     });
     driver->setRenderTarget(nullptr, true, true, video::SColor(255, 0, 0, 0));
     const double world = timePart(n, [&] { scene->drawAll(); });
@@ -173,7 +173,7 @@ int main(int argc, char** argv) {
     };
     std::printf("3D scene: %u triangles per frame\n", triangles());
     // What the 3D scene's groups cost: the scene drawn again with one group hidden.
-    RaceCourse& c = *race.course;
+    RaceCourse& c = *race.stage.course;
     auto without = [&](const char* what, const std::function<void(bool)>& show) {
         show(false);
         const double ms = timePart(n, [&] { scene->drawAll(); });
@@ -190,7 +190,7 @@ int main(int argc, char** argv) {
             if (c.ringNodes[i]) c.ringNodes[i]->setVisible(on);
     });
     without("the rivals", [&](bool on) {
-        for (int32_t i = 0; i < race.rivalCount; ++i) race.rivals[i]->bodyNode->setVisible(on);
+        for (int32_t i = 0; i < race.stage.rivalCount; ++i) race.stage.rivals[i]->bodyNode->setVisible(on);
     });
     without("the structures", [&](bool on) {
         for (scene::ISceneNode* node : c.panels)
@@ -224,7 +224,7 @@ int main(int argc, char** argv) {
         for (scene::ISceneNode* node : scene->getRootSceneNode()->getChildren()) {
             bool sky = false;
             for (scene::ISceneNode* box : c.skyBoxes) sky = sky || box == node;
-            if (!sky && node != race.camera && node->isVisible()) {
+            if (!sky && node != race.stage.camera && node->isVisible()) {
                 node->setVisible(false);
                 shown.push_back(node);
             }
@@ -244,7 +244,7 @@ int main(int argc, char** argv) {
         for (scene::ISceneNode* node : shown) node->setVisible(true);
     }
     const double gui = timePart(n, [&] { device->getGUIEnvironment()->drawAll(); });
-    const double flare = timePart(n, [&] { race.lensFlare->render(); });
+    const double flare = timePart(n, [&] { race.stage.lensFlare->render(); });
     driver->endScene();
     const double present = timePart(n, [&] {
         driver->beginScene(true, true, video::SColor(255, 0, 0, 0));

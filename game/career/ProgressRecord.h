@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "career/CraftCatalogue.h"
+#include "shell/SceneIds.h"
 
 #if !defined(__BYTE_ORDER__) || __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
 #error "The progress record is stored as its in-memory image, which is little-endian."
@@ -82,7 +83,7 @@ struct RaceResult {
 };
 
 // Scene id of the ending screen, which a race update may name instead of the race's own choice.
-constexpr int32_t kEndingSceneId = 14;
+constexpr int32_t kEndingSceneId = sceneid::kEnding;
 
 // Start-up: all 728 bytes 0, then the marker.
 void initProgressRecord(ProgressRecord& record);

@@ -81,7 +81,7 @@ void SceneGameSelect::confirm() {
         taken = tutorialDialog.confirm(nullptr, 0, 0, nullptr, 0);
         if (taken && answer >= 0) {
             fadeOutCounter = kFadeFrames;
-            chosenAction = answer == 0 ? kTutorialScene : kCareerHubScene;
+            chosenAction = answer == 0 ? sceneid::kTutorial : sceneid::kCareerHub;
         }
     }
     playEffect(taken ? sound::kConfirm : sound::kHighlight, -1);

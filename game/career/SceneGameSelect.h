@@ -3,6 +3,7 @@
 #pragma once
 
 #include "frontend/UtilSceneDialog.h"
+#include "shell/SceneIds.h"
 #include "shell/SceneLoop.h"
 
 struct ProgressRecord;
@@ -13,8 +14,6 @@ public:
     static constexpr int kModeAction = 107;
     static constexpr int kTutorialAction = 108;
     // Scene ids this screen names.
-    static constexpr int kTutorialScene = 4;
-    static constexpr int kCareerHubScene = 5;
 
     SceneGameSelect(const SceneContext& context, ProgressRecord* progress);
 

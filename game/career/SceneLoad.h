@@ -14,6 +14,6 @@ protected:
     bool readSlots() override;
     bool slotChoosable(int slot) const override;
     bool useSlot(int slot) override;
-    int sceneAfterUse() const override { return kCareerHubScene; }
+    int sceneAfterUse() const override { return sceneid::kCareerHub; }
     int missedAnswerSound() const override;
 };

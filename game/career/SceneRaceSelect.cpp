@@ -92,7 +92,7 @@ bool SceneRaceSelect::loadScreen() {
 
 void SceneRaceSelect::setCourseAlpha(int alpha) {
     for (int i = 0; i < kCourses; ++i) {
-        courseButtons[i]->setColor(fadeColour(static_cast<u32>(locked(i) ? alpha / 4 : alpha)));
+        courseButtons[i]->setColor(fadeColour(locked(i) ? alpha / 4 : alpha));
     }
 }
 
@@ -142,9 +142,9 @@ void SceneRaceSelect::scrollStep() {
 }
 
 void SceneRaceSelect::frameStep() {
-    selectionFrame->setColor(fadeColour(static_cast<u32>(frameBlink.advance())));
+    selectionFrame->setColor(fadeColour(frameBlink.advance()));
     mapAlpha = std::min(mapAlpha + 3, 255);
-    for (gui::IGUIImage* map : maps) map->setColor(fadeColour(static_cast<u32>(mapAlpha)));
+    for (gui::IGUIImage* map : maps) map->setColor(fadeColour(mapAlpha));
     scrollStep();
 }
 

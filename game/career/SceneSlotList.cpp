@@ -58,7 +58,7 @@ void SceneSlotList::startMusic() { continueMenuMusic(); }
 
 void SceneSlotList::frameStep() {
     if (selectedSlot >= 0 && selectedSlot < kSlots) {
-        slotHighlights[selectedSlot]->setColor(fadeColour(static_cast<u32>(slotBlink.advance())));
+        slotHighlights[selectedSlot]->setColor(fadeColour(slotBlink.advance()));
     }
 }
 

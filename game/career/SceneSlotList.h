@@ -5,6 +5,7 @@
 #include "career/ProgressRecord.h"
 #include "career/SaveFile.h"
 #include "frontend/UtilSceneDialog.h"
+#include "shell/SceneIds.h"
 #include "shell/SceneLoop.h"
 
 class SceneSlotList : public SceneLoop {
@@ -20,7 +21,6 @@ public:
 
     static constexpr int kSlots = kSaveSlotCount;
     static constexpr int kCancelPosition = kSlots;  // navigation position of the cancel button
-    static constexpr int kCareerHubScene = 5;
 
     // On entry *next holds the scene to go back to (the career hub, or the title for loading).
     bool run(int32_t* next) override;

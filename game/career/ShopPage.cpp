@@ -24,10 +24,6 @@ constexpr int kSlotBottomTrim = 3;  // slot hit areas end 3 pixels above their p
 
 bool validRow(int category, int row) { return row >= 0 && row < shopRowCount(category); }
 
-video::SColor white(int alpha) {
-    return video::SColor((static_cast<u32>(std::clamp(alpha, 0, 255)) << 24) | 0xFFFFFF);
-}
-
 }  // namespace
 
 void ShopPage::listRowsOf(const ProgressRecord& record, int category, int rows[kListSlots]) {
@@ -139,8 +135,8 @@ void ShopPage::showList(int c) {
         const bool equipped = j == progress->equipped[c];
         const bool owned = ownedIndex(*progress, catalogueRow(c, j)->itemId) >= 0;
         parts[c][j]->setVisible(true);
-        if (!equipped) parts[c][j]->setColor(white(255));
-        priceTags[c][j]->setColor(white(255));
+        if (!equipped) parts[c][j]->setColor(fadeColour(255));
+        priceTags[c][j]->setColor(fadeColour(255));
         priceTags[c][j]->setVisible(!equipped && !owned);
     }
 }
@@ -192,13 +188,13 @@ int ShopPage::openStep(int n) {
     }
     const int pageAlpha = 255 * (kTransitionFrames + 1 - n) / kTransitionFrames;
     for (int i = 0; i < kCategories; ++i) {
-        const video::SColor colour = white(255 - 10 * n + 250 - 50 * i);
+        const video::SColor colour = fadeColour(255 - 10 * n + 250 - 50 * i);
         panels[i]->setColor(colour);
         parts[i][progress->equipped[i]]->setColor(colour);
     }
-    lines->setColor(white(pageAlpha));
-    craft->setColor(white(pageAlpha));
-    back.setColour(white(pageAlpha));
+    lines->setColor(fadeColour(pageAlpha));
+    craft->setColor(fadeColour(pageAlpha));
+    back.setColour(fadeColour(pageAlpha));
     return pageAlpha;
 }
 
@@ -207,13 +203,13 @@ int ShopPage::closeStep(int n) {
     const int m = kTransitionFrames + 1 - n;
     const int pageAlpha = 255 * (n - 1) / kTransitionFrames;
     for (int i = 0; i < kCategories; ++i) {
-        const video::SColor colour = white(255 - 10 * m + 250 - 50 * i);
+        const video::SColor colour = fadeColour(255 - 10 * m + 250 - 50 * i);
         panels[i]->setColor(colour);
         parts[i][progress->equipped[i]]->setColor(colour);
     }
-    lines->setColor(white(pageAlpha));
-    craft->setColor(white(pageAlpha));
-    back.setColour(white(pageAlpha));
+    lines->setColor(fadeColour(pageAlpha));
+    craft->setColor(fadeColour(pageAlpha));
+    back.setColour(fadeColour(pageAlpha));
     if (n <= 1) {
         for (int i = 0; i < kCategories; ++i) {
             panels[i]->setVisible(false);
@@ -234,7 +230,7 @@ int ShopPage::closeStep(int n) {
 }
 
 void ShopPage::blinkStep() {
-    const video::SColor colour = white(blink.advance());
+    const video::SColor colour = fadeColour(blink.advance());
     selectionFrame->setColor(colour);
     for (gui::IGUIImage* overlay : overlays) overlay->setColor(colour);
     for (gui::IGUIImage* highlight : slotHighlights) highlight->setColor(colour);

@@ -2,6 +2,7 @@
 #include "frontend/SceneEnding.h"
 
 #include "career/ProgressRecord.h"
+#include "shell/EventPump.h"
 #include "shell/SoundBank.h"
 
 #include <SDL.h>
@@ -74,12 +75,12 @@ void SceneEnding::frameStep() {
     if (pageInCounter > 0) pageInStep();
     if (pageOutCounter > 0) pageOutStep();
 
-    const video::SColor prompt = fadeColour(static_cast<u32>(promptBlink.advance()));
+    const video::SColor prompt = fadeColour(promptBlink.advance());
     for (gui::IGUIImage* picture : prompts) picture->setColor(prompt);
 }
 
 void SceneEnding::pageInStep() {
-    const video::SColor colour = fadeColour(static_cast<u32>(std::max(0, 255 - 10 * pageInCounter)));
+    const video::SColor colour = fadeColour(std::max(0, 255 - 10 * pageInCounter));
     for (int i = 0; i < kPages; ++i) pages[i]->setVisible(i == page);
     pages[page]->setColor(colour);
     // Page 3 opens picture 1 (kept through pages 4 and 5); pages 6 to 9 have a picture each.
@@ -94,7 +95,7 @@ void SceneEnding::pageInStep() {
 }
 
 void SceneEnding::pageOutStep() {
-    const video::SColor colour = fadeColour(static_cast<u32>(std::min(6 * pageOutCounter, 255)));
+    const video::SColor colour = fadeColour(std::min(6 * pageOutCounter, 255));
     pages[page]->setColor(colour);
     if (page >= 5 && page <= 8) {
         for (gui::IGUIImage* picture : pictures) picture->setColor(colour);
@@ -130,14 +131,14 @@ bool SceneEnding::OnEvent(const SEvent& event) {
 }
 
 void SceneEnding::pollPad() {
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-        if (event.type != SDL_JOYBUTTONDOWN || event.jbutton.button != kPadTurnButton) continue;
+    eventpump::drain(device, [this](const SDL_Event& event) {
+        if (event.type != SDL_JOYBUTTONDOWN || event.jbutton.button != kPadTurnButton) return true;
         if (lastPage()) {
             fadeOutCounter = kCloseFrames;
-            return;  // the rest of the queue waits for the next frame
+            return false;  // the rest of the queue waits for the next frame
         }
         // Unlike Enter, the pad does not wait for the page to finish fading in.
         if (page < kFirstTimedPage) turnPage();
-    }
+        return true;
+    });
 }

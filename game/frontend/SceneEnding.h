@@ -2,6 +2,7 @@
 // races; Easy careers turn three pages themselves, Normal careers watch seven timed pages.
 #pragma once
 
+#include "shell/SceneIds.h"
 #include "shell/SceneLoop.h"
 
 struct ProgressRecord;
@@ -16,7 +17,6 @@ public:
     static constexpr int kFirstTimedPage = 3;   // Normal careers start here
     static constexpr int kLastTimedPage = 8;
     static constexpr int kPadTurnButton = 3;
-    static constexpr int kCareerHubScene = 5;
 
     SceneEnding(const SceneContext& context, ProgressRecord* progress);
 
@@ -43,7 +43,7 @@ protected:
     void frameStep() override;
     void fadeInStep() override;
     void fadeOutStep() override;
-    int32_t nextScene() const override { return kCareerHubScene; }
+    int32_t nextScene() const override { return sceneid::kCareerHub; }
 
     void pageInStep();
     void pageOutStep();

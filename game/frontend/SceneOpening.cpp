@@ -30,19 +30,16 @@ bool SceneOpening::loadScreen() {
     video::ITexture* back = videoDriver->getTexture("data/gui/back_0.png");
     if (!back) return false;
     background = guiEnvironment->addImage(back, core::position2di(0, 0), true, nullptr);
-    titleBack = guiEnvironment->addImage(videoDriver->getTexture("data/gui/title_back.png"), core::position2di(0, 0),
-                                         true, background);
-    titleText = guiEnvironment->addImage(videoDriver->getTexture("data/gui/title_str.png"), core::position2di(0, 0),
-                                         true, background);
+    titleBack = addPicture("data/gui/title_back.png", 0, 0, background);
+    titleText = addPicture("data/gui/title_str.png", 0, 0, background);
 
     char path[64];
     for (int i = 0; i < kButtons; ++i) {
         const core::position2di at(startX(i), height / 2 + 100 + 50 * i);
         std::snprintf(path, sizeof path, "data/gui/open_mb_%d.png", i + 1);
-        buttons[i] = guiEnvironment->addImage(videoDriver->getTexture(path), at, true, background);
+        buttons[i] = addPicture(path, at.X, at.Y, background);
         std::snprintf(path, sizeof path, "data/gui/open_mb_%don.png", i + 1);
-        buttonsOn[i] = guiEnvironment->addImage(videoDriver->getTexture(path), at, true, background);
-        buttonsOn[i]->setVisible(false);
+        buttonsOn[i] = addPicture(path, at.X, at.Y, background, false);
     }
 
     shakePhase = 0.0f;

@@ -20,22 +20,20 @@ bool UtilSceneDialog::build(gui::IGUIElement* parent, int type) {
     const s32 h = static_cast<s32>(screen.Height);
     reset();
 
-    window = guiEnvironment->addImage(videoDriver->getTexture("data/gui/dialog_win_1.png"),
-                                      core::position2di(w / 2 - 140, h / 2 - 68), true, parent);
-    window->setVisible(false);
+    window = addGuiPicture(videoDriver, guiEnvironment, "data/gui/dialog_win_1.png", w / 2 - 140, h / 2 - 68, parent,
+                           false);
 
     char path[64];
     std::snprintf(path, sizeof path, "data/gui/dialog_str_%d.png", type);
-    message = guiEnvironment->addImage(videoDriver->getTexture(path), core::position2di(0, 0), true, window);
+    message = addGuiPicture(videoDriver, guiEnvironment, path, 0, 0, window);
 
     buttonSet = type == 5 ? 1 : type == 6 ? 2 : 0;
     for (int k = 0; k < 2; ++k) {
-        const core::position2di at(15 + 135 * k, 75);
+        const int x = 15 + 135 * k, y = 75;
         std::snprintf(path, sizeof path, "data/gui/dialog_btn_%d.png", k + 2 * buttonSet + 1);
-        buttons[k].plain = guiEnvironment->addImage(videoDriver->getTexture(path), at, true, window);
+        buttons[k].plain = addGuiPicture(videoDriver, guiEnvironment, path, x, y, window);
         std::snprintf(path, sizeof path, "data/gui/dialog_btn_%don.png", k + 2 * buttonSet + 1);
-        buttons[k].lit = guiEnvironment->addImage(videoDriver->getTexture(path), at, true, window);
-        buttons[k].lit->setVisible(false);
+        buttons[k].lit = addGuiPicture(videoDriver, guiEnvironment, path, x, y, window, false);
     }
     return true;
 }
@@ -53,7 +51,7 @@ void UtilSceneDialog::step() {
 }
 
 void UtilSceneDialog::setAlpha(u32 alpha) {
-    const video::SColor colour((alpha << 24) | 0xFFFFFF);
+    const video::SColor colour = fadeColour(static_cast<int32_t>(alpha));
     window->setColor(colour);
     message->setColor(colour);
     for (PictureButton& button : buttons) button.setColour(colour);

@@ -3,6 +3,7 @@
 
 #include "KVXConf.h"
 #include "craft/ShuttleShip.h"
+#include "shell/EventPump.h"
 #include "shell/SoundBank.h"
 
 #include <SDL_mixer.h>
@@ -76,8 +77,8 @@ bool padCode(const SDL_Event& event, int32_t& code, bool& pressed) {
             }
             // A stick between the thresholds reports the negative direction released: centring
             // the stick clears whatever that axis steered.
-            pressed = value < -kStickThreshold || value > kStickThreshold;
-            code = value > kStickThreshold ? positive : negative;
+            pressed = value < -eventpump::kStickThreshold || value > eventpump::kStickThreshold;
+            code = value > eventpump::kStickThreshold ? positive : negative;
             return true;
         }
         case SDL_JOYBUTTONDOWN:

@@ -18,7 +18,6 @@ namespace controls {
 // 36 left, 37 up, 38 right, 39 down, 40 space. Pad codes: 0 stick up, 1 down, 2 left, 3 right,
 // 4-15 buttons 0-11.
 constexpr int32_t kNoCode = -1;
-constexpr int32_t kStickThreshold = 28672;  // strict: exactly 28672 is not a push
 
 // The keyboard code of an engine key code, or kNoCode.
 int32_t keyboardCode(irr::EKEY_CODE key);

@@ -1,6 +1,8 @@
 // The race's 2D layer and its alpha schedule.
 #include "race/RaceHud.h"
 
+#include "shell/ScreenPictures.h"
+
 #include <cstdio>
 
 using namespace irr;
@@ -13,8 +15,10 @@ constexpr u32 kRaceText = 0xE6E6E6;
 core::stringw widen(const std::string& text) { return core::stringw(text.c_str()); }
 }  // namespace
 
-bool RaceHud::load(video::IVideoDriver* videoDriver, gui::IGUIEnvironment* environment, int32_t driveMode) {
+bool RaceHud::load(video::IVideoDriver* videoDriver, gui::IGUIEnvironment* environment, InstrumentPanels& instruments,
+                   int32_t driveMode) {
     driver = videoDriver;
+    panels = &instruments;
     gui = environment;
     const core::dimension2du screen = driver->getScreenSize();
     width = static_cast<int32_t>(screen.Width);
@@ -29,14 +33,10 @@ bool RaceHud::load(video::IVideoDriver* videoDriver, gui::IGUIEnvironment* envir
     if (!timesFont) return false;
 
     const int W = width, H = height;
-    speedPanel = picture("data/gui/race_speed_panel.png", W - 352, H - 352, true);
-    axisPanel = picture("data/gui/race_axis_panel.png", -2, H - 352, true);
+    panels->addPanels(driver, gui);
     timeMeter = picture("data/gui/time_meter.png", W - 294, 20, true);
+    panels->addDriveModeSigns(driveMode);
     char path[64];
-    for (int k = 0; k < 2; ++k) {
-        std::snprintf(path, sizeof path, "data/gui/drive_mode_%d.png", k + 1);
-        driveModeImages[k] = picture(path, 0, 0, driveMode == k);
-    }
     for (int i = 0; i < kCourseTitles; ++i) {
         std::snprintf(path, sizeof path, "data/gui/race_op_%d.png", i);
         courseTitles[i] = picture(path, 0, H / 2 - 200, false);
@@ -55,23 +55,7 @@ bool RaceHud::load(video::IVideoDriver* videoDriver, gui::IGUIEnvironment* envir
 }
 
 gui::IGUIImage* RaceHud::picture(const char* path, int x, int y, bool visible) {
-    video::ITexture* texture = driver->getTexture(path);
-    gui::IGUIImage* image = gui->addImage(texture, core::position2di(x, y), true, nullptr, -1, nullptr);
-    image->setVisible(visible);
-    return image;
-}
-
-void RaceHud::addGauges(video::ITexture* speedTexture, video::ITexture* axisTexture) {
-    const int W = width, H = height;
-    // A gauge without a texture (an instrument without its font) stays an empty image.
-    speedGauge = gui->addImage(core::recti(W - 352, H - 352, W - 352 + 512, H - 352 + 512));
-    speedGauge->setImage(speedTexture);
-    speedGauge->setUseAlphaChannel(true);
-    speedFrontPanel = picture("data/gui/race_panel_front.png", W - 352, H - 352, true);
-    axisGauge = gui->addImage(core::recti(-2, H - 354, -2 + 512, H - 354 + 512));
-    axisGauge->setImage(axisTexture);
-    axisGauge->setUseAlphaChannel(true);
-    axisFrontPanel = picture("data/gui/race_panel_front.png", -5, H - 354, true);
+    return addGuiPicture(driver, gui, path, x, y, nullptr, visible);
 }
 
 void RaceHud::addTexts() {
@@ -87,8 +71,8 @@ void RaceHud::addTexts() {
 void RaceHud::showInstruments(bool visible, scene::ISceneNode* speedNode, scene::ISceneNode* axisNode) {
     if (speedNode) speedNode->setVisible(visible);
     if (axisNode) axisNode->setVisible(visible);
-    for (gui::IGUIImage* image : {speedPanel, axisPanel, speedGauge, axisGauge, speedFrontPanel, axisFrontPanel,
-                                  timeMeter}) {
+    for (gui::IGUIImage* image : {panels->speedPanel, panels->axisPanel, panels->speedGauge, panels->axisGauge,
+                                  panels->speedFrontPanel, panels->axisFrontPanel, timeMeter}) {
         if (image) image->setVisible(visible);
     }
 }
@@ -96,7 +80,7 @@ void RaceHud::showInstruments(bool visible, scene::ISceneNode* speedNode, scene:
 void RaceHud::flyByTick(int32_t courseIndex, int32_t startCounter) {
     if (courseIndex < 0 || courseIndex >= kCourseTitles || !courseTitles[courseIndex]) return;
     courseTitles[courseIndex]->setVisible(true);
-    setAlpha(courseTitles[courseIndex], 255 - 6 * startCounter);
+    setPictureAlpha(courseTitles[courseIndex], 255 - 6 * startCounter);
 }
 
 void RaceHud::beginCountdown() {
@@ -106,19 +90,19 @@ void RaceHud::beginCountdown() {
 
 void RaceHud::countdownTick(int32_t courseIndex, int32_t startCounter) {
     const int32_t a = clampAlpha(575 - 2 * startCounter);
-    for (gui::IGUIImage* image : {speedPanel, axisPanel, speedGauge, axisGauge, timeMeter, countdownBanner})
-        setAlpha(image, a);
+    for (gui::IGUIImage* image : {panels->speedPanel, panels->axisPanel, panels->speedGauge, panels->axisGauge, timeMeter, countdownBanner})
+        setPictureAlpha(image, a);
     const int32_t t = clampAlpha(2 * (260 - startCounter));
     setTextAlpha(placeLabel, t);
     setTextAlpha(timesLabel, t);
-    if (courseIndex >= 0 && courseIndex < kCourseTitles) setAlpha(courseTitles[courseIndex], 0);
+    if (courseIndex >= 0 && courseIndex < kCourseTitles) setPictureAlpha(courseTitles[courseIndex], 0);
 }
 
 void RaceHud::startSignalTick(int32_t startCounter) {
     bannerBackdrop->setVisible(false);
     countdownBanner->setVisible(false);
     startBanner->setVisible(true);
-    setAlpha(startBanner, clampAlpha(4 * startCounter));
+    setPictureAlpha(startBanner, clampAlpha(4 * startCounter));
     startBanner->setScaleImage(true);
     startBanner->setRelativePosition(startBannerRect(width, height, startCounter));
 }
@@ -138,19 +122,14 @@ void RaceHud::showFinish(int32_t place) {
 
 void RaceHud::endTick(int32_t endCounter) {
     const int32_t a = clampAlpha(2 * endCounter);
-    for (gui::IGUIImage* image : {speedPanel, axisPanel, speedGauge, axisGauge, timeMeter}) setAlpha(image, a);
+    for (gui::IGUIImage* image : {panels->speedPanel, panels->axisPanel, panels->speedGauge, panels->axisGauge, timeMeter}) setPictureAlpha(image, a);
     const int32_t t = clampAlpha(2 * endCounter, 200);
     setTextAlpha(placeLabel, t);
     setTextAlpha(timesLabel, t);
     const int32_t r = clampAlpha(1535 - 8 * endCounter);
-    setAlpha(retireBanner, r);
-    setAlpha(finishBackdrop, r);
-    for (int n = 1; n <= kPlaces; ++n) setAlpha(placeImages[n], r);
-}
-
-void RaceHud::setDriveMode(int32_t mode) {
-    for (int k = 0; k < 2; ++k)
-        if (driveModeImages[k]) driveModeImages[k]->setVisible(mode == k);
+    setPictureAlpha(retireBanner, r);
+    setPictureAlpha(finishBackdrop, r);
+    for (int n = 1; n <= kPlaces; ++n) setPictureAlpha(placeImages[n], r);
 }
 
 void RaceHud::setPlace(int32_t place) {
@@ -187,10 +166,6 @@ std::string RaceHud::timesText(int32_t lap1Split, int32_t lap2Split, int32_t fin
     return text;
 }
 
-void RaceHud::setAlpha(gui::IGUIImage* image, int32_t alpha) {
-    if (image) image->setColor(video::SColor((static_cast<u32>(alpha) << 24) | 0xFFFFFF));
-}
-
 void RaceHud::setTextAlpha(gui::IGUIStaticText* text, int32_t alpha) {
-    if (text) text->setOverrideColor(video::SColor((static_cast<u32>(alpha) << 24) | kRaceText));
+    if (text) text->setOverrideColor(fadeColour(alpha, kRaceText));
 }

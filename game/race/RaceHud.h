@@ -2,6 +2,8 @@
 // banners of the race phases, with the alpha schedule that the race's counters drive.
 #pragma once
 
+#include "race/InstrumentPanels.h"
+
 #include <irrlicht.h>
 
 #include <cstdint>
@@ -16,10 +18,10 @@ public:
     static constexpr const char* kTimesFont = "data/font/font-arialblack-20.xml";
 
     // Fonts (the skin font becomes the GUI skin's default) and the static pictures, in drawing
-    // order. False as soon as a font is missing; then no picture is created.
-    bool load(irr::video::IVideoDriver* driver, irr::gui::IGUIEnvironment* gui, int32_t driveMode);
-    // The two gauge images (the instruments' output textures) and the front panels over them.
-    void addGauges(irr::video::ITexture* speedTexture, irr::video::ITexture* axisTexture);
+    // order, the instrument panels among them. False as soon as a font is missing; then no
+    // picture is created.
+    bool load(irr::video::IVideoDriver* driver, irr::gui::IGUIEnvironment* gui, InstrumentPanels& panels,
+              int32_t driveMode);
     // The place and times texts, empty.
     void addTexts();
 
@@ -37,7 +39,6 @@ public:
     void showFinish(int32_t place);
     // End tick, endCounter 240 (or 200)..1: the HUD fades out, the result fades in.
     void endTick(int32_t endCounter);
-    void setDriveMode(int32_t mode);
     void setPlace(int32_t place);
     void setTimes(int32_t lap1Split, int32_t lap2Split, int32_t finishTime);
 
@@ -48,10 +49,8 @@ public:
     // Three lines "mm'ss\"mmm" of cumulative times.
     static std::string timesText(int32_t lap1Split, int32_t lap2Split, int32_t finishTime);
 
-    irr::gui::IGUIImage* speedPanel = nullptr;
-    irr::gui::IGUIImage* axisPanel = nullptr;
+    InstrumentPanels* panels = nullptr;  // the race stage's
     irr::gui::IGUIImage* timeMeter = nullptr;
-    irr::gui::IGUIImage* driveModeImages[2] = {};
     irr::gui::IGUIImage* courseTitles[kCourseTitles] = {};
     irr::gui::IGUIImage* bannerBackdrop = nullptr;
     irr::gui::IGUIImage* finishBackdrop = nullptr;
@@ -59,10 +58,6 @@ public:
     irr::gui::IGUIImage* countdownBanner = nullptr;
     irr::gui::IGUIImage* startBanner = nullptr;
     irr::gui::IGUIImage* retireBanner = nullptr;
-    irr::gui::IGUIImage* speedGauge = nullptr;
-    irr::gui::IGUIImage* speedFrontPanel = nullptr;
-    irr::gui::IGUIImage* axisGauge = nullptr;
-    irr::gui::IGUIImage* axisFrontPanel = nullptr;
     irr::gui::IGUIStaticText* placeLabel = nullptr;
     irr::gui::IGUIStaticText* timesLabel = nullptr;
 
@@ -74,7 +69,6 @@ public:
 
 private:
     irr::gui::IGUIImage* picture(const char* path, int x, int y, bool visible);
-    static void setAlpha(irr::gui::IGUIImage* image, int32_t alpha);
     static void setTextAlpha(irr::gui::IGUIStaticText* text, int32_t alpha);
 
     irr::video::IVideoDriver* driver = nullptr;

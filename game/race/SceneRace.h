@@ -2,29 +2,19 @@
 // phase, and the result block the scene driver folds into the career.
 #pragma once
 
-#include "craft/CraftTrack.h"
-#include "race/RaceControls.h"
 #include "race/RaceHud.h"
+#include "race/RaceStage.h"
 #include "shell/SceneBase.h"
 
 #include <irrlicht.h>
 
 #include <cstdint>
 
-class ShuttleShip;
-class ShuttleShipMine;
-class RaceCourse;
-class RaceSpeedIndicator;
-class RaceAxisIndicator;
-class LensFlareEffect;
-class ISimpleMotionBlur2;
 struct ProgressRecord;
 struct RaceResult;
 
 class SceneRace : public irr::IEventReceiver, public SceneBase {
 public:
-    static constexpr irr::u32 kStepMs = 25;
-    static constexpr int32_t kRivalSlots = 16;
     static constexpr int32_t kRivals = 13;
     static constexpr int32_t kFlyByTicks = 40;
     static constexpr int32_t kFlyByLastTick = 200;     // the fly-by ends after tick 200 (201 ticks)
@@ -63,16 +53,9 @@ public:
     int32_t startCounter = 0;
     int32_t endCounter = 0;
     int32_t screenWidth = 0, screenHeight = 0;
-    ShuttleShip* rivals[kRivalSlots] = {};
-    int32_t rivalCount = kRivals;
-    RaceCourse* course = nullptr;
-    irr::scene::ICameraSceneNode* camera = nullptr;
-    RaceSpeedIndicator* speedIndicator = nullptr;
-    RaceAxisIndicator* axisIndicator = nullptr;
-    LensFlareEffect* lensFlare = nullptr;
-    ISimpleMotionBlur2* motionBlur = nullptr;
+    // The course, the craft, camera, effects, panels and controls.
+    RaceStage stage;
     RaceHud hud;
-    ShuttleShipMine* player = nullptr;
     ProgressRecord* progress;
     uint8_t stencilShadows = 0;
     int32_t courseIndex = 0;
@@ -81,8 +64,6 @@ public:
     int32_t lap1Split = 0, lap2Split = 0, finishTime = 0;
     int32_t lapsAtEnd = 0;
 
-    // The rings as the craft read them, refreshed for every race.
-    CraftTrack track;
     // Test seam: the automatic pilot flies the player's craft from the start signal on.
     bool autopilot = false;
     // Called at the start of every tick (after the fly-by's or the racing loop's own pad poll
@@ -106,21 +87,26 @@ protected:
     virtual void presentFrame() { videoDriver->endScene(); }
 
 private:
+    // Fly-by: the camera sweeps past the grid while the course title fades in. False when the
+    // window closed.
+    bool flyBy();
+    // Countdown, start signal, racing and the end phase, until the race is over. False when the
+    // window closed.
+    bool race();
+    void racingTick(irr::u32 now);
     void drawFlyByFrame();
     void drawRaceFrame(irr::u32 now);
     void countdownStep();
     void endStep();
     void retireTest();
     void finishTest();
-    void showShieldFlashes();
-    void adjustDriveMode();
-    void playerStep(bool withCamera);
-    // Every craft leaves the race and the course is torn down.
-    void leaveAll();
+    void startGrid();
+    // One decoded key or pad input: the drive mode switch, then the craft's controls and the
+    // engine sounds. `padChanged` carries the engine change across one pad poll.
+    void control(const controls::Bindings& bindings, int32_t code, bool pressed, bool fromPad,
+                 bool* padChanged = nullptr);
     bool hudLoaded = false;
     bool raceReady = false;
     const char* unraceable = nullptr;  // the file without which the course cannot be raced
     irr::u32 clockStart = 0;
-    controls::Bindings keyBindings{};
-    controls::Bindings padBindings{};
 };

@@ -30,10 +30,10 @@ public:
     irr::video::IGPUProgrammingServices* gpuServices;
     SoundBank* soundBank;
 
-protected:
     // Makes `screen` the receiver of the device's input events (through the relay when there is one).
     void receiveEvents(irr::IEventReceiver* screen);
 
+protected:
     EventRelay* eventRelay;
     FrameClock* clock;
 

@@ -4,6 +4,7 @@
 #include "career/ProgressRecord.h"
 #include "shell/EventRelay.h"
 #include "shell/SceneBase.h"
+#include "shell/SceneIds.h"
 
 #include <SDL.h>
 
@@ -21,22 +22,6 @@ class SceneRaceSelect;
 class SceneEnding;
 class SceneRace;
 class SceneTutorial;
-
-// Scene ids that screens name as the next scene.
-namespace sceneid {
-constexpr int32_t kQuit = 0;
-constexpr int32_t kTitle = 2;
-constexpr int32_t kGameSelect = 3;
-constexpr int32_t kTutorial = 4;
-constexpr int32_t kCareerHub = 5;
-constexpr int32_t kLoad = 6;
-constexpr int32_t kSave = 7;
-constexpr int32_t kConfigTool = 9;
-constexpr int32_t kCareerHubAgain = 10;
-constexpr int32_t kCourseSelect = 11;
-constexpr int32_t kRace = 12;
-constexpr int32_t kEnding = 14;
-}  // namespace sceneid
 
 class SceneDriver {
 public:

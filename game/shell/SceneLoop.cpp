@@ -1,7 +1,9 @@
-// The frame loop: fixed 25 ms logic steps on real time, drawing only when a step is on time.
+// A menu screen on the frame loop: its steps, fades, pointer and pad navigation.
 #include "shell/SceneLoop.h"
 
+#include "shell/EventPump.h"
 #include "shell/FrameClock.h"
+#include "shell/FrameLoop.h"
 #include "shell/SoundBank.h"
 
 #include <SDL.h>
@@ -30,25 +32,22 @@ bool SceneLoop::run(int32_t* next) {
     fadeInCounter = kFadeFrames;
     fadeOutCounter = -1;
 
-    u32 deadline = t0 + kStepMs;
-    bool deviceRunning = true;
-    while ((deviceRunning = device->run()) && running) {
-        const u32 now = clock->now();
-        pollPad();
-        frameStep();
-        if (fadeInCounter > 0) fadeInStep();
-        if (fadeOutCounter > 0) fadeOutStep();
-        lateStep();
-        ++stepsRun;
-
-        if (now < deadline) {
+    const bool finished = frameloop::run(
+        device, *clock, t0, [this] { return running; },
+        [this](u32) {
+            pollPad();
+            frameStep();
+            if (fadeInCounter > 0) fadeInStep();
+            if (fadeOutCounter > 0) fadeOutStep();
+            lateStep();
+            ++stepsRun;
+        },
+        [this](u32) {
             drawFrame();
             ++framesDrawn;
-            clock->sleepUntil(deadline);
-        }
-        deadline += kStepMs;
-    }
-
+        });
+    // A window closed in the screen's last step still ends the game.
+    const bool deviceRunning = finished && device->run();
     *next = deviceRunning ? nextScene() : 0;
     return true;
 }
@@ -61,15 +60,15 @@ void SceneLoop::drawFrame() {
 }
 
 void SceneLoop::pollPad() {
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) {
+    eventpump::drain(device, [this](const SDL_Event& event) {
+        constexpr int kStick = eventpump::kStickThreshold;
         int direction = -1;
         switch (event.type) {
             case SDL_JOYAXISMOTION:
-                if (event.jaxis.axis == 0 && event.jaxis.value < -kStickThreshold) direction = Left;
-                if (event.jaxis.axis == 0 && event.jaxis.value > kStickThreshold) direction = Right;
-                if (event.jaxis.axis == 1 && event.jaxis.value < -kStickThreshold) direction = Up;
-                if (event.jaxis.axis == 1 && event.jaxis.value > kStickThreshold) direction = Down;
+                if (event.jaxis.axis == 0 && event.jaxis.value < -kStick) direction = Left;
+                if (event.jaxis.axis == 0 && event.jaxis.value > kStick) direction = Right;
+                if (event.jaxis.axis == 1 && event.jaxis.value < -kStick) direction = Up;
+                if (event.jaxis.axis == 1 && event.jaxis.value > kStick) direction = Down;
                 break;
             case SDL_JOYHATMOTION:
                 if (event.jhat.value == SDL_HAT_UP) direction = Up;
@@ -81,15 +80,12 @@ void SceneLoop::pollPad() {
                 if (event.jbutton.button == padConfirmButton) confirm();
                 if (event.jbutton.button == 6) cancel();
                 break;
-            case SDL_QUIT:
-                // SDL turns Ctrl+C and SIGTERM into this event: end like a closed window.
-                device->closeDevice();
-                break;
             default:
                 break;
         }
         if (direction >= 0) hoveredAction = navigate(direction);
-    }
+        return true;
+    });
 }
 
 void SceneLoop::confirm() {
@@ -123,15 +119,6 @@ void SceneLoop::continueMenuMusic() {
 }
 
 void SceneLoop::playEffect(int slot, int channel) { sound::playEffect(soundBank, slot, channel); }
-
-gui::IGUIImage* addGuiPicture(video::IVideoDriver* videoDriver, gui::IGUIEnvironment* guiEnvironment,
-                              const char* path, int x, int y, gui::IGUIElement* parent, bool visible, bool* loaded) {
-    video::ITexture* texture = videoDriver->getTexture(path);
-    if (loaded) *loaded = texture != nullptr;
-    gui::IGUIImage* image = guiEnvironment->addImage(texture, core::position2di(x, y), true, parent);
-    image->setVisible(visible);
-    return image;
-}
 
 gui::IGUIImage* SceneLoop::addPicture(const char* path, int x, int y, gui::IGUIElement* parent, bool visible,
                                       bool* loaded) {

@@ -1,71 +1,18 @@
-// What every screen shares: the 25 ms frame loop, fades, pointer and pad handling, menu sounds.
+// What every menu screen shares: its run on the frame loop, fades, pointer and pad handling, menu
+// sounds.
 // A screen derives from SceneLoop and supplies its pictures, items and rules through the hooks.
 #pragma once
 
 #include "shell/SceneBase.h"
+#include "shell/ScreenPictures.h"
 
 #include <irrlicht.h>
 
 #include <cstdint>
 
-// An alpha that swings between two limits by a fixed step every frame: the blinking of selection
-// frames, highlights and prompts.
-struct BlinkAlpha {
-    int alpha;
-    int step;
-    int low;
-    int high;
-
-    // One frame: moves by the step and turns round at a limit. Returns the new alpha.
-    int advance() {
-        alpha += step;
-        if (alpha > high) {
-            alpha = high;
-            if (step > 0) step = -step;
-        } else if (alpha < low) {
-            alpha = low;
-            if (step < 0) step = -step;
-        }
-        return alpha;
-    }
-};
-
-// A button drawn as two pictures at the same place, a plain one and a highlighted one; exactly one
-// of them shows. Both belong to the GUI environment.
-struct PictureButton {
-    irr::gui::IGUIImage* plain = nullptr;
-    irr::gui::IGUIImage* lit = nullptr;
-
-    void setLit(bool on) {
-        plain->setVisible(!on);
-        lit->setVisible(on);
-    }
-    bool isLit() const { return lit->isVisible(); }
-    // Whether (x, y) lies on the plain picture's rectangle on the screen, edges included.
-    bool contains(int x, int y) const {
-        return plain->getAbsolutePosition().isPointInside(irr::core::position2di(x, y));
-    }
-    void setColour(irr::video::SColor colour) {
-        plain->setColor(colour);
-        lit->setColor(colour);
-    }
-    void move(int dx, int dy) {
-        plain->move(irr::core::position2di(dx, dy));
-        lit->move(irr::core::position2di(dx, dy));
-    }
-};
-
-// A picture from a texture file at (x, y) in `parent` (null: the GUI root), drawn with its alpha.
-// A missing file gives an empty picture; `loaded`, when given, tells whether the file loaded.
-irr::gui::IGUIImage* addGuiPicture(irr::video::IVideoDriver* videoDriver, irr::gui::IGUIEnvironment* guiEnvironment,
-                                   const char* path, int x, int y, irr::gui::IGUIElement* parent,
-                                   bool visible = true, bool* loaded = nullptr);
-
 class SceneLoop : public irr::IEventReceiver, public SceneBase {
 public:
-    static constexpr irr::u32 kStepMs = 25;     // one logic step: 40 per second
-    static constexpr int kFadeFrames = 30;      // length of the opening and closing animations
-    static constexpr int kStickThreshold = 28672;
+    static constexpr int kFadeFrames = 30;  // length of the opening and closing animations
 
     explicit SceneLoop(const SceneContext& context);
 
@@ -85,7 +32,7 @@ public:
     int stepsRun = 0;
     int framesDrawn = 0;
 
-    // Drains the pad events of one step (SDL joystick events).
+    // Drains the pad events of one step through the event pump.
     virtual void pollPad();
 
 protected:
@@ -133,13 +80,8 @@ protected:
 
     void playEffect(int slot, int channel);
 
-    // Fade alpha as a GUI colour: alpha in the top byte over white.
-    static irr::video::SColor fadeColour(irr::u32 alpha) { return irr::video::SColor((alpha << 24) | 0xFFFFFF); }
-
     // The colour of menu texts (warm tan) at an alpha.
-    static irr::video::SColor menuTextColour(irr::u32 alpha = 255) {
-        return irr::video::SColor((alpha << 24) | 0xADA386);
-    }
+    static irr::video::SColor menuTextColour(int32_t alpha = 255) { return fadeColour(alpha, 0xADA386); }
     // The menu music, started only when no music plays, so that it runs on unbroken from one
     // menu screen to the next.
     void continueMenuMusic();

@@ -2,25 +2,18 @@
 // lesson steps of messages, manoeuvres and a free lap between an opening and a closing.
 #pragma once
 
-#include "craft/CraftTrack.h"
-#include "race/RaceControls.h"
+#include "race/RaceStage.h"
 #include "shell/SceneBase.h"
+#include "shell/ScreenPictures.h"
 
 #include <irrlicht.h>
 
 #include <cstdint>
 
-class ShuttleShipMine;
-class RaceCourse;
-class RaceSpeedIndicator;
-class RaceAxisIndicator;
-class LensFlareEffect;
-class ISimpleMotionBlur2;
 struct ProgressRecord;
 
 class SceneTutorial : public irr::IEventReceiver, public SceneBase {
 public:
-    static constexpr irr::u32 kStepMs = 25;
     static constexpr int32_t kCourseIndex = 13;    // the tutorial track
     static constexpr int32_t kMessages = 23;       // lesson messages 1 to 23 belong to steps 0 to 22
     static constexpr int32_t kLastStep = 23;       // confirming it starts the closing
@@ -78,30 +71,16 @@ public:
     bool stepBraked = false;
     int32_t steerCount = 0;
 
-    RaceCourse* course = nullptr;
-    ShuttleShipMine* craft = nullptr;
-    irr::scene::ICameraSceneNode* camera = nullptr;
-    LensFlareEffect* lensFlare = nullptr;
-    ISimpleMotionBlur2* motionBlur = nullptr;
-    RaceSpeedIndicator* speedIndicator = nullptr;
-    RaceAxisIndicator* axisIndicator = nullptr;
+    // The course, the craft, camera, effects, instrument panels and controls; no rivals.
+    RaceStage stage;
     ProgressRecord* progress;
-    CraftTrack track;
 
-    // Pictures (engine GUI elements, gone at each GUI clear).
-    irr::gui::IGUIImage* speedPanel = nullptr;
-    irr::gui::IGUIImage* axisPanel = nullptr;
-    irr::gui::IGUIImage* driveModeImages[2] = {};
-    irr::gui::IGUIImage* speedGauge = nullptr;
-    irr::gui::IGUIImage* speedFront = nullptr;
-    irr::gui::IGUIImage* axisGauge = nullptr;
-    irr::gui::IGUIImage* axisFront = nullptr;
+    // The lesson's pictures (engine GUI elements, gone at each GUI clear).
     irr::gui::IGUIImage* messageFrame = nullptr;
     irr::gui::IGUIImage* messages[kMessages] = {};
     irr::gui::IGUIImage* promptButtons[2] = {};  // 1: go on, 2: do it
     irr::gui::IGUIImage* instructor = nullptr;
-    int32_t promptAlpha = kPromptLow;
-    int32_t promptDelta = kPromptBlink;
+    BlinkAlpha promptBlink{kPromptLow, kPromptBlink, kPromptLow, kPromptHigh};
 
     // Test seam: called at the start of every tick, after the pad is polled. Null in the game.
     void (*tickHook)(SceneTutorial& tutorial, void* data) = nullptr;
@@ -113,27 +92,29 @@ protected:
     virtual void presentFrame() { videoDriver->endScene(); }
 
 private:
-    void adjustDriveMode();
     void lessonLogic();
+    // One step of the whole tutorial: input, lesson, fades, the craft and its shield.
+    void tick();
     void enterStep();
     // A manoeuvre done: on to `step` with the engines stopped and their loop sounds paused.
     void passStep(int32_t step);
     void fadeMessages();
     void blinkPrompts();
-    void showShield();
     void drawFrame();
-    void playerStep();
-    void setPictureAlpha(int32_t alpha);
+    // The instrument panels and the lesson's pictures at one alpha (the opening and closing).
+    void fadeLessonPictures(int32_t alpha);
     void showMessageStep();
     void showActionStep();
     // What a steering input in an action step records; false outside them (the event stops).
     bool recordSteering();
+    // One decoded key or pad input under the lesson's rules: the drive mode switch, the engines
+    // only in the steps that teach them, steering recorded only in action steps. `padChanged`
+    // carries the engine change across one pad poll. False when the input was refused.
+    bool control(const controls::Bindings& bindings, int32_t code, bool pressed, bool fromPad,
+                 bool* padChanged = nullptr);
     irr::gui::IGUIImage* picture(const char* path, int x, int y, bool visible,
                                  irr::gui::IGUIElement* parent = nullptr);
-    void releaseObjects();
 
     bool hudLoaded = false;
     bool ready = false;
-    controls::Bindings keyBindings{};
-    controls::Bindings padBindings{};
 };

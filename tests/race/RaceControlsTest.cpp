@@ -119,8 +119,8 @@ protected:
         ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0);
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         race = new ControlledRace(context, &record);
-        race->player = new ShuttleShipMine();
-        race->player->battery = 100.0f;
+        race->stage.player = new ShuttleShipMine();
+        race->stage.player->battery = 100.0f;
     }
     void TearDown() override {
         delete race;
@@ -139,7 +139,7 @@ protected:
         SDL_Event copy = e;
         SDL_PushEvent(&copy);
     }
-    ShuttleShipMine& craft() { return *race->player; }
+    ShuttleShipMine& craft() { return *race->stage.player; }
 
     CapturedLog log;
     IrrlichtDevice* device = nullptr;
@@ -171,7 +171,7 @@ TEST_F(RaceInput, OneKeyBoundTwiceDrivesBoth) {
     kvxConf.fwKb = 37;  // the main engine on cursor up, which also pitches up
     delete race;
     race = new ControlledRace(context, &record);
-    race->player = new ShuttleShipMine();
+    race->stage.player = new ShuttleShipMine();
     key(KEY_UP, true);
     EXPECT_EQ(craft().thrustKey, 1);
     EXPECT_EQ(craft().pitchInput, 1);

@@ -6,7 +6,7 @@
 #include "career/ProgressRecord.h"
 #include "craft/ShuttleShipMine.h"
 #include "race/RaceCourse.h"
-#include "race/RaceFrame.h"
+#include "race/RaceStage.h"
 #include "race/SceneRace.h"
 #include "shell/SoundBank.h"
 #include "support/NullDevice.h"
@@ -64,7 +64,7 @@ private:
         clock.late = (ticksRun + 2) % drawEvery != 0;
         if (static_cast<int>(ticksRun) > maxTicks) {
             ADD_FAILURE() << "the race was still running after " << maxTicks << " ticks";
-            player->battery = -1.0f;
+            stage.player->battery = -1.0f;
             maxTicks = 1 << 30;
         }
         if (script) script(*this, phase);
@@ -177,8 +177,8 @@ TEST_F(RaceScreen, PilotFliesThePracticeTrackFromFlyByToTheResult) {
     EXPECT_LT(r.finishTime, static_cast<int32_t>(racingTicks) * 25);
     EXPECT_EQ(r.lastShot, "race_practice_result.png");
     // Every craft left the race: no flame node is held any more.
-    EXPECT_EQ(r.player->flameTrails[0], nullptr);
-    EXPECT_EQ(r.player->lapsCompleted, 0);
+    EXPECT_EQ(r.stage.player->flameTrails[0], nullptr);
+    EXPECT_EQ(r.stage.player->lapsCompleted, 0);
 }
 
 TEST_F(RaceScreen, PilotWinsPrizeMoneyByPlaceOnAChampionshipCourse) {
@@ -209,11 +209,11 @@ TEST(RacePrizes, ByPlaceAndTheRetireFine) {
 }
 
 TEST(RaceDriveMode, BrakeShareFollowsTheEnginesAndGrowsWithSpeed) {
-    EXPECT_FLOAT_EQ(raceframe::driveModeBrakeFactor(500, 1000, 0), 0.5f);
-    EXPECT_FLOAT_EQ(raceframe::driveModeBrakeFactor(500, 1000, 200 * 50), 0.5f);
-    EXPECT_FLOAT_EQ(raceframe::driveModeBrakeFactor(500, 1000, 260 * 50), 0.8f);
-    EXPECT_FLOAT_EQ(raceframe::driveModeBrakeFactor(500, 1000, 400 * 50), 1.0f);
-    EXPECT_FLOAT_EQ(raceframe::driveModeBrakeFactor(2000, 1000, 0), 1.0f);
+    EXPECT_FLOAT_EQ(RaceStage::driveModeBrakeFactor(500, 1000, 0), 0.5f);
+    EXPECT_FLOAT_EQ(RaceStage::driveModeBrakeFactor(500, 1000, 200 * 50), 0.5f);
+    EXPECT_FLOAT_EQ(RaceStage::driveModeBrakeFactor(500, 1000, 260 * 50), 0.8f);
+    EXPECT_FLOAT_EQ(RaceStage::driveModeBrakeFactor(500, 1000, 400 * 50), 1.0f);
+    EXPECT_FLOAT_EQ(RaceStage::driveModeBrakeFactor(2000, 1000, 0), 1.0f);
 }
 
 TEST_F(RaceScreen, ThrustHeldFromTheStartSkipsTheFlyByAndIsHeldOnTheGridAtACost) {
@@ -227,7 +227,7 @@ TEST_F(RaceScreen, ThrustHeldFromTheStartSkipsTheFlyByAndIsHeldOnTheGridAtACost)
     r.script = [&](ObservedRace& race, int32_t phase) {
         if (phase == SceneRace::FlyBy) key(KEY_KEY_X, true);  // the main engine, held from the start
         if (phase != SceneRace::Racing) return;
-        ShuttleShipMine& p = *race.player;
+        ShuttleShipMine& p = *race.stage.player;
         if (race.startCounter > SceneRace::kStartSignal) {
             // Each countdown tick holds the craft and charges the battery for it.
             if (countdownTick > 2) {
@@ -242,10 +242,10 @@ TEST_F(RaceScreen, ThrustHeldFromTheStartSkipsTheFlyByAndIsHeldOnTheGridAtACost)
         if (race.startCounter == 60 && !checkedPause) {
             key(KEY_KEY_P, true);
             key(KEY_KEY_P, false);
-            frozen = race.rivals[0]->bodyNode->getPosition();
+            frozen = race.stage.rivals[0]->bodyNode->getPosition();
             checkedPause = true;
         } else if (checkedPause && race.paused) {
-            EXPECT_EQ(race.rivals[0]->bodyNode->getPosition(), frozen) << "paused craft stand still";
+            EXPECT_EQ(race.stage.rivals[0]->bodyNode->getPosition(), frozen) << "paused craft stand still";
             if (++pausedTicks == 10) {
                 key(KEY_KEY_P, true);
                 key(KEY_KEY_P, false);
@@ -282,7 +282,7 @@ TEST_F(RaceScreen, ACraftThatCannotBeBuiltIsNotRaced) {
     // The next race with a sound craft runs as usual.
     record.equipped[kHullCategory] = 0;
     r.script = [](ObservedRace& race, int32_t phase) {
-        if (phase == SceneRace::Racing && race.startCounter == 10) race.player->battery = -1.0f;
+        if (phase == SceneRace::Racing && race.startCounter == 10) race.stage.player->battery = -1.0f;
     };
     EXPECT_EQ(fly(2), 5);
     EXPECT_TRUE(r.flown);

@@ -2,7 +2,8 @@
 // display. A new Normal career without the tutorial races the practice track (the automatic pilot
 // flies the player's craft), is saved, left for the title, loaded and saved once more: the save
 // file then holds the same career twice, with the race in its record. A saved career with credits
-// to spend buys a part in the hub's shop and is saved with it.
+// to spend buys a part in the hub's shop and is saved with it. A quit event ends the game in order
+// on every kind of screen.
 #include "career/CraftCatalogue.h"
 #include "career/ProgressRecord.h"
 #include "career/SaveFile.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -66,6 +68,13 @@ protected:
         return !display.command("xdotool search --name '" + caption + "'").empty();
     }
     void shot(const std::string& name) { display.screenshot(std::string(VANTREL_SCREENSHOT_DIR) + "/" + name); }
+    // SIGTERM, as Ctrl+C or a logout sends it: the game must end in order with exit code 0.
+    static void expectInterruptEndsInOrder(GameProcess& game, const char* where) {
+        kill(game.processId(), SIGTERM);
+        const GameRun run = game.wait(15000);
+        ASSERT_TRUE(run.exited) << "still running after SIGTERM in " << where;
+        EXPECT_EQ(run.exitCode, 0) << where << ": " << run.errorText;
+    }
 
     VirtualDisplay display;
     TestGameFolder folder{"menus"};
@@ -309,3 +318,68 @@ TEST_F(MenuJourney, SavedCareerBuysAThrusterInTheShopAndIsSavedWithIt) {
 }
 
 }  // namespace
+
+TEST_F(MenuJourney, InterruptEndsTheGameInOrderOnEveryKindOfScreen) {
+    {
+        GameProcess game(folder, display.name());
+        ASSERT_TRUE(reach("Vantrel Opening Menu", 2000)) << game.wait(0).errorText;
+        click(60, 500);  // new career
+        ASSERT_TRUE(reach("Vantrel Game Mode Select", 500));
+        expectInterruptEndsInOrder(game, "a menu");
+    }
+    {
+        GameProcess game(folder, display.name());
+        ASSERT_TRUE(reach("Vantrel Opening Menu", 2000));
+        click(60, 500);
+        ASSERT_TRUE(reach("Vantrel Game Mode Select", 1000));
+        click(kQuestionNoX, kQuestionY);  // Normal
+        sleepMs(1200);
+        click(kQuestionYesX, kQuestionY);  // with the tutorial
+        ASSERT_TRUE(reach("Vantrel Tutorial", 1000, 60000));
+        expectInterruptEndsInOrder(game, "the tutorial");
+    }
+    {
+        GameProcess game(folder, display.name());
+        ASSERT_TRUE(reach("Vantrel Opening Menu", 2000));
+        click(60, 500);
+        ASSERT_TRUE(reach("Vantrel Game Mode Select", 1000));
+        click(kQuestionNoX, kQuestionY);
+        sleepMs(1200);
+        click(kQuestionNoX - 2, kQuestionY);  // no tutorial
+        ASSERT_TRUE(reach("Vantrel Game Menu"));
+        click(kHubButtonX, hubButtonY(1));
+        ASSERT_TRUE(reach("Vantrel Course Select"));
+        click(kPracticeTrackX, kPracticeTrackY);
+        ASSERT_TRUE(reach("Vantrel Race", 3000, 60000));
+        expectInterruptEndsInOrder(game, "the race");
+    }
+    {
+        // A career that has won the three courses of the ending but not seen it: any race, even
+        // a retired one, leads to the ending.
+        const std::string savePath = folder.file("local/datastore.sav");
+        folder.writeFile("local/datastore.sav", std::string(kSaveFileSize, '\0'));
+        ProgressRecord career;
+        initProgressRecord(career);
+        career.gameMode = 1;
+        startCareer(career);
+        for (int course : {1, 3, 10}) career.results[course][0] = 1;
+        ASSERT_TRUE(saveSlot(career, 0, savePath.c_str()));
+
+        GameProcess game(folder, display.name());
+        ASSERT_TRUE(reach("Vantrel Opening Menu", 2000));
+        click(121, 554);  // load a career
+        ASSERT_TRUE(reach("Vantrel Game Load"));
+        click(400, slotY(0));
+        sleepMs(600);
+        click(kQuestionYesX, kQuestionY);
+        ASSERT_TRUE(reach("Vantrel Game Menu"));
+        click(kHubButtonX, hubButtonY(1));
+        ASSERT_TRUE(reach("Vantrel Course Select"));
+        click(kPracticeTrackX, kPracticeTrackY);
+        ASSERT_TRUE(reach("Vantrel Race", 500, 60000));
+        display.command("xdotool key Escape");  // retire
+        ASSERT_TRUE(reach("Vantrel Ending", 2000, 60000)) << "no ending after the retired race";
+        shot("interrupt_ending.png");
+        expectInterruptEndsInOrder(game, "the ending");
+    }
+}

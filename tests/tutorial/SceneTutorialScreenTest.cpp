@@ -6,6 +6,7 @@
 #include "career/ProgressRecord.h"
 #include "craft/ShuttleShipMine.h"
 #include "frontend/ScreenScript.h"
+#include "shell/FrameLoop.h"
 #include "shell/SoundBank.h"
 #include "support/NullDevice.h"
 #include "support/ScreenCapture.h"
@@ -268,7 +269,7 @@ TEST_F(TutorialScreen, KeyboardPlayThroughEveryStepTheFreeLapsTwoEndingsAndTheCl
     t.maxTicks = 40000;
     KeyboardLessons n;
     t.script = [&](ObservedTutorial& s) {
-        ShuttleShipMine& c = *s.craft;
+        ShuttleShipMine& c = *s.stage.player;
         if (n.steps.empty() || n.steps.back() != s.lessonStep) {
             n.steps.push_back(s.lessonStep);
             n.phase = 0;
@@ -414,7 +415,7 @@ TEST_F(TutorialScreen, KeyboardPlayThroughEveryStepTheFreeLapsTwoEndingsAndTheCl
                     return;
                 }
                 // The second: the automatic pilot flies a lap.
-                c.pilot(SceneTutorial::kStepMs, s.track);
+                c.pilot(frameloop::kStepMs, s.stage.track);
                 if (++n.lapTicks == 300) s.photograph("tutorial_free_lap.png");
                 return;
             case SceneTutorial::kLapFailed:
@@ -460,7 +461,7 @@ TEST_F(TutorialScreen, KeyboardPlayThroughEveryStepTheFreeLapsTwoEndingsAndTheCl
     EXPECT_EQ(t.shots, (std::vector<std::string>{"tutorial_action.png", "tutorial_message.png",
                                                  "tutorial_free_lap.png"}));
     // The craft left the course: no flame node is held any more.
-    EXPECT_EQ(t.craft->flameTrails[0], nullptr);
+    EXPECT_EQ(t.stage.player->flameTrails[0], nullptr);
 }
 
 TEST_F(TutorialScreen, PadPlayInDriveModeOneWhereSteeringCountsAsBrakingAndTheModeStays) {
@@ -469,7 +470,7 @@ TEST_F(TutorialScreen, PadPlayInDriveModeOneWhereSteeringCountsAsBrakingAndTheMo
     int32_t seen = -1;
     bool toggled = false, queueWaited = false, brakePressed = false;
     t.script = [&](ObservedTutorial& s) {
-        ShuttleShipMine& c = *s.craft;
+        ShuttleShipMine& c = *s.stage.player;
         if (s.lessonStep != seen) {
             seen = s.lessonStep;
             phase = 0;
@@ -482,8 +483,8 @@ TEST_F(TutorialScreen, PadPlayInDriveModeOneWhereSteeringCountsAsBrakingAndTheMo
                     key(KEY_SPACE, false);
                     toggled = true;
                     EXPECT_EQ(record.driveMode, 1);
-                    EXPECT_FALSE(s.driveModeImages[0]->isVisible());
-                    EXPECT_TRUE(s.driveModeImages[1]->isVisible());
+                    EXPECT_FALSE(s.stage.panels.driveModeImages[0]->isVisible());
+                    EXPECT_TRUE(s.stage.panels.driveModeImages[1]->isVisible());
                 }
                 enter();
                 return;
@@ -568,8 +569,8 @@ TEST(TutorialSetUp, WithoutItsFontTheTutorialEndsTheGame) {
         SceneTutorial tutorial(context, &record);
         int32_t next = -1;
         EXPECT_FALSE(tutorial.run(next));
-        EXPECT_EQ(tutorial.craft, nullptr) << "nothing was built";
-        EXPECT_EQ(tutorial.speedPanel, nullptr);
+        EXPECT_EQ(tutorial.stage.player, nullptr) << "nothing was built";
+        EXPECT_EQ(tutorial.stage.panels.speedPanel, nullptr);
     }
     EXPECT_TRUE(log.contains("font is missing"));
     device->drop();

@@ -1,0 +1,295 @@
+// The race stage: set-up and tear-down of what a race stands on, the player's controls, the
+// steps of the craft and the racing frame.
+#include "race/RaceStage.h"
+
+#include "KVXConf.h"
+#include "career/CraftCatalogue.h"
+#include "craft/EnEffect2SceneNode.h"
+#include "craft/EnEffectSceneNode.h"
+#include "craft/ShuttleShipEnemy.h"
+#include "craft/ShuttleShipMine.h"
+#include "effects/ISimpleMotionBlur2.h"
+#include "effects/LensFlareEffect.h"
+#include "race/RaceAxisIndicator.h"
+#include "race/RaceCourse.h"
+#include "race/RaceSpeedIndicator.h"
+#include "shell/FrameLoop.h"
+#include "shell/SceneBase.h"
+#include "shell/SoundBank.h"
+
+#include <SDL_mixer.h>
+
+using namespace irr;
+
+namespace {
+constexpr u32 kStepMs = frameloop::kStepMs;
+}
+
+RaceStage::RaceStage(SceneBase& owner) : owner(owner) {}
+
+RaceStage::~RaceStage() { release(); }
+
+bool RaceStage::buildCourse(int32_t courseIndex) {
+    if (!course) course = new RaceCourse();
+    if (!course->setUp(owner.videoDriver, owner.sceneManager, courseIndex)) return false;
+    track.readCourse(*course);
+    return true;
+}
+
+const char* RaceStage::missingFile() const { return course ? course->missingFile() : nullptr; }
+
+ShuttleShipMine& RaceStage::playerCraft() {
+    if (!player) player = new ShuttleShipMine();
+    return *player;
+}
+
+bool RaceStage::enterPlayer(int32_t courseIndex) {
+    playerCraft();
+    if (!player->enterRace(owner.videoDriver, owner.sceneManager, courseIndex)) return false;
+    player->soundBank = owner.soundBank;
+    player->finished = 0;
+    player->cameraMode = 0;
+    return true;
+}
+
+bool RaceStage::enterRivals(int32_t count, int32_t courseIndex, bool easy) {
+    rivalCount = count;
+    bool built = true;
+    for (int32_t i = 0; i < rivalCount; ++i) {
+        if (!rivals[i]) rivals[i] = new ShuttleShipEnemy();
+        ShuttleShip* rival = rivals[i];
+        rival->hullRow = ShuttleShipEnemy::kHullRow + i % 3;
+        if (rival->hullRow == 7 && courseIndex != 1 && courseIndex != 3) {
+            rival->engineRow = 4;
+            rival->sideEngineRow = 4;
+        }
+        if (!rival->enterRace(owner.videoDriver, owner.sceneManager, courseIndex)) built = false;
+        rival->soundBank = owner.soundBank;
+        if (easy) {
+            rival->mass += 300.0f;
+            rival->updatePerformance();
+        }
+    }
+    return built;
+}
+
+void RaceStage::placeAtStart(ShuttleShip& craft, const core::vector3df& position) {
+    core::vector3df firstRing;
+    if (course && course->ringCount > 0) firstRing.set(course->rings[0].rotation[0], course->rings[0].rotation[1], 0);
+    craft.bodyNode->setPosition(position);
+    craft.bodyNode->setRotation(core::vector3df(firstRing.X, firstRing.Y - 180.0f, 0.0f));
+    craft.bodyNode->updateAbsolutePosition();
+    if (craft.ringNode) craft.ringNode->updateAbsolutePosition();
+    if (craft.sideNode) craft.sideNode->updateAbsolutePosition();
+}
+
+void RaceStage::resetFlames(ShuttleShip& craft) {
+    for (int j = 0; j < 4; ++j) {
+        if (!craft.nozzleNodes[j]) continue;
+        craft.nozzleNodes[j]->updateAbsolutePosition();
+        const core::vector3df nozzle = craft.nozzleNodes[j]->getAbsolutePosition();
+        if (craft.flameTrails[j]) craft.flameTrails[j]->resetTrail(nozzle);
+        if (craft.flameGlows[j]) craft.flameGlows[j]->resetTrail(nozzle);
+    }
+    if (craft.shieldNode) craft.shieldNode->setVisible(false);
+}
+
+void RaceStage::addCamera(float farValue) {
+    camera = owner.sceneManager->addCameraSceneNode(nullptr, core::vector3df(0, 0, 0), core::vector3df(0, 0, 100));
+    camera->setFarValue(farValue);
+}
+
+void RaceStage::takeControls(IEventReceiver* screen) {
+    owner.device->getCursorControl()->setVisible(false);
+    owner.receiveEvents(screen);
+    keyBindings = controls::Bindings::keyboard(kvxConf);
+    padBindings = controls::Bindings::pad(kvxConf);
+}
+
+void RaceStage::prepareEffects() {
+    scene::ISceneManager* scene = owner.sceneManager;
+    if (!motionBlur) {
+        const core::dimension2du screen = owner.videoDriver->getScreenSize();
+        motionBlur = new ISimpleMotionBlur2(scene->getRootSceneNode(), scene);
+        motionBlur->prepare(scene, static_cast<s32>(screen.Width), static_cast<s32>(screen.Height));
+    }
+    if (!lensFlare) lensFlare = new LensFlareEffect(scene);
+    lensFlare->setSun(scene, course->sunPosition);
+    lensFlare->enabled = course->sunRadius > 0.0f ? 1 : 0;
+    if (!speedIndicator) {
+        speedIndicator = new RaceSpeedIndicator(scene);
+        speedIndicator->setUp(scene);
+    }
+    if (!axisIndicator) {
+        axisIndicator = new RaceAxisIndicator(scene);
+        axisIndicator->setUp(scene);
+    }
+}
+
+void RaceStage::clearSoundChannels() {
+    for (int32_t& channel : player->soundChannels) channel = 0;
+}
+
+float RaceStage::driveModeBrakeFactor(float engineThrust, float sideEngineThrust, float speed) {
+    float factor = sideEngineThrust > 0.0f ? engineThrust / sideEngineThrust : 1.0f;
+    const float v = speed / 50.0f;
+    if (v > 200.0f) factor += (v - 200.0f) / 200.0f;
+    return factor > 1.0f ? 1.0f : factor;
+}
+
+void RaceStage::applyDriveMode(int32_t driveMode) {
+    ShuttleShip& craft = *player;
+    if (driveMode != 0) {
+        const EngineSpec* engine = engineRow(craft.engineRow);
+        const EngineSpec* side = sideEngineRow(craft.sideEngineRow);
+        craft.brakeFactor = driveModeBrakeFactor(engine ? engine->thrust : 1.0f, side ? side->thrust : 1.0f,
+                                                 craft.velocity.getLength());
+        if (craft.yawInput != 0) controls::limitSteering(craft);
+    } else {
+        craft.brakeFactor = 1.0f;
+    }
+    craft.updatePerformance();
+}
+
+void RaceStage::toggleDriveMode(uint8_t& driveMode) {
+    driveMode = driveMode ? 0 : 1;
+    panels.setDriveMode(driveMode);
+    sound::playEffect(owner.soundBank, sound::kModeSwitch, -1);
+}
+
+void RaceStage::holdOnGrid() {
+    ShuttleShip& craft = *player;
+    const f32 before = craft.velocity.getLength();
+    if (before <= 1.0f) return;
+    craft.velocity *= 0.01f;
+    const f32 after = craft.velocity.getLength();
+    craft.battery -= 0.04f * (before - after);
+    craft.hitCount += 1;
+    craft.flashShield(camera->getPosition(), craft.bodyNode->getPosition());
+}
+
+bool RaceStage::applyControl(const controls::Bindings& b, int32_t driveMode, int32_t code, bool pressed,
+                             bool fromPad, const ControlGate& gate, bool& changed) {
+    if (code >= 0 && code == b.thrust) {
+        if (!gate.thrust) return false;
+        const int32_t value = pressed ? 1 : 0;
+        changed = fromPad || value != player->thrustKey;
+        player->thrustKey = value;
+    }
+    if (code >= 0 && code == b.brake) {
+        if (!gate.brake) return false;
+        const int32_t value = pressed ? 1 : 0;
+        changed = fromPad || value != player->brakeKey;
+        player->brakeKey = value;
+    }
+    if (code >= 0 && code == b.retire && gate.retire) player->battery = -1.0f;
+    controls::steer(*player, b, driveMode, code, pressed, changed);
+    return true;
+}
+
+void RaceStage::updateEngineSounds() {
+    if (player) controls::updateEngineSounds(*player, owner.soundBank);
+}
+
+void RaceStage::limitSteering() {
+    if (player) controls::limitSteering(*player);
+}
+
+void RaceStage::playerStep(bool withCamera) {
+    player->control(kStepMs, withCamera ? camera : nullptr, track);
+    player->updateEffects(kStepMs);
+    player->updateJets(kStepMs);
+}
+
+void RaceStage::coastStep() {
+    player->thrustKey = 0;
+    player->step(kStepMs, track);
+    player->updateEffects(kStepMs);
+}
+
+void RaceStage::rivalsStep() {
+    for (int32_t i = 0; i < rivalCount; ++i) {
+        rivals[i]->step(kStepMs, track);
+        static_cast<ShuttleShipEnemy*>(rivals[i])->updateEffects(kStepMs);
+    }
+}
+
+void RaceStage::collideAll() {
+    player->collideWith(kStepMs, rivals, rivalCount);
+    for (int32_t i = 0; i + 1 < rivalCount; ++i) rivals[i]->collideWith(kStepMs, rivals + i + 1, rivalCount - i - 1);
+}
+
+void RaceStage::showShield(ShuttleShip& craft, const SoundBank* bank, bool sounds) {
+    if (!craft.shieldNode) return;
+    if (craft.collided || craft.hitCount % 2 != 0) {
+        craft.shieldNode->setPosition(craft.bodyNode->getPosition());
+        craft.shieldNode->setVisible(true);
+        if (++craft.shieldFrames == 1 && sounds && bank && bank->effects[sound::kSpark]) {
+            const int channel = Mix_PlayChannel(kShieldChannel, bank->effects[sound::kSpark], 0);
+            craft.soundChannels[0] = channel > 0 ? channel : 0;
+        }
+    } else {
+        craft.shieldNode->setVisible(false);
+        craft.shieldFrames = 0;
+    }
+}
+
+void RaceStage::showShields() {
+    showShield(*player, owner.soundBank, true);
+    for (int32_t i = 0; i < rivalCount; ++i) showShield(*rivals[i], owner.soundBank, false);
+}
+
+void RaceStage::fadeOutSounds() {
+    Mix_FadeOutMusic(800);
+    for (int32_t& channel : player->soundChannels) {
+        if (channel != 0) Mix_FadeOutChannel(channel, 50);
+        channel = 0;
+    }
+}
+
+void RaceStage::drawFrame() {
+    const ShuttleShip& craft = *player;
+    RaceSpeedIndicator& speed = *speedIndicator;
+    RaceAxisIndicator& axis = *axisIndicator;
+    speed.setGaugeValue(static_cast<s32>(craft.velocity.getLength()) / 50, kSpeedScale);
+    speed.setLamps(craft.thrustKey == 1 || craft.steerThrust == 1, craft.brakeKey == 1 || craft.steerBrake == 1);
+    speed.render();
+    axis.setGaugeValue(static_cast<s32>(craft.battery), static_cast<s32>(craft.batteryCapacity));
+    axis.setAttitude(craft.bodyNode->getRotation(), craft.velocity.getHorizontalAngle());
+    axis.render();
+    owner.videoDriver->setRenderTarget(nullptr, true, true, video::SColor(255, 0, 0, 0));
+    owner.sceneManager->drawAll();
+    // The player's flames are drawn by hand, trail and glow of each nozzle in turn.
+    for (int j = 0; j < 4; ++j) {
+        if (craft.flameTrails[j] && craft.flameTrails[j]->isVisible()) craft.flameTrails[j]->draw();
+        if (craft.flameGlows[j] && craft.flameGlows[j]->isVisible()) craft.flameGlows[j]->draw();
+    }
+    owner.guiEnvironment->drawAll();
+    lensFlare->render();
+}
+
+void RaceStage::leave() {
+    for (ShuttleShip* rival : rivals)
+        if (rival) rival->leaveRace();
+    if (player) player->leaveRace();
+    if (course) course->tearDown();
+}
+
+void RaceStage::release() {
+    for (ShuttleShip*& rival : rivals) {
+        delete rival;
+        rival = nullptr;
+    }
+    delete player;
+    player = nullptr;
+    delete course;
+    course = nullptr;
+    if (motionBlur) motionBlur->drop();
+    motionBlur = nullptr;
+    if (lensFlare) lensFlare->drop();
+    lensFlare = nullptr;
+    if (speedIndicator) speedIndicator->drop();
+    speedIndicator = nullptr;
+    if (axisIndicator) axisIndicator->drop();
+    axisIndicator = nullptr;
+}

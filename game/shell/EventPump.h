@@ -1,0 +1,23 @@
+// The game's one reader of SDL's event queue, drained once per logic step by every screen.
+#pragma once
+
+#include <irrlicht.h>
+
+#include <SDL.h>
+
+#include <functional>
+
+namespace eventpump {
+
+// A stick counts as pushed beyond this (strictly: exactly 28672 is not a push).
+constexpr int kStickThreshold = 28672;
+
+// What a screen does with one pad event; false leaves the rest of the queue for the next step.
+using PadHandler = std::function<bool(const SDL_Event& event)>;
+
+// Drains the queue. SDL turns Ctrl+C and SIGTERM into a quit event: it closes the device, so
+// whatever screen is shown ends as a closed window ends it and the game shuts down in order.
+// Every other event goes to `handler` (which may be empty).
+void drain(irr::IrrlichtDevice* device, const PadHandler& handler);
+
+}  // namespace eventpump
