@@ -53,7 +53,7 @@ void startCareer(ProgressRecord& record) {
 }
 
 void applyRaceResult(ProgressRecord& record, int32_t courseIndex, const RaceResult& result, int32_t& nextId) {
-    // 1. Credits, summed wide so that a large saved balance cannot wrap around; never below 0.
+    // Credits, summed wide so that a large saved balance cannot wrap around; never below 0.
     const int64_t credits = static_cast<int64_t>(record.credits) + result.creditsEarned;
     if (credits < 0) {
         record.credits = 0;
@@ -64,15 +64,15 @@ void applyRaceResult(ProgressRecord& record, int32_t courseIndex, const RaceResu
     }
 
     if (recordedCourse(courseIndex)) {
-        // 2. Place counters: 1st, 2nd, 3rd, or any other place.
+        // Place counters: 1st, 2nd, 3rd, or any other place.
         const int32_t place = result.finalPlace;
         countUp(record.results[courseIndex][place >= 1 && place <= 3 ? place - 1 : 3]);
 
-        // 3. A win raises the unlock level to the course's level, never lowers it.
+        // A win raises the unlock level to the course's level, never lowers it.
         const int32_t level = courseTable[courseIndex].unlockLevel;
         if (place == 1 && level > record.unlockLevel) record.unlockLevel = static_cast<int8_t>(level);
 
-        // 4. Best times, only for a finished race; an equal finish time keeps the stored entry.
+        // Best times, only for a finished race; an equal finish time keeps the stored entry.
         if (result.lapsAtEnd > 2) {
             BestTime& best = record.bestTimes[courseIndex];
             if (best.lap1Split == 0 || result.finishTime < best.finishTime) {
@@ -83,7 +83,7 @@ void applyRaceResult(ProgressRecord& record, int32_t courseIndex, const RaceResu
         }
     }
 
-    // 5. The ending, once per career.
+    // The ending, once per career.
     if (record.endingSeen == 0) {
         bool allWon = true;
         for (int32_t course : kEndingCourses) allWon = allWon && record.results[course][0] != 0;
