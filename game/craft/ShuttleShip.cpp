@@ -1,50 +1,27 @@
-// The craft base: set-up from the catalogue, assembly, motion step, walls, rings, collisions,
-// shield glow and the automatic pilots of the rivals and of the player's craft.
+// The craft base: set-up from the catalogue, assembly, the scene side of the motion step and the
+// collisions (which run on the plain motion state), shield glow and the automatic pilots.
 #include "craft/ShuttleShip.h"
 
 #include <cmath>
 #include <cstring>
 
 #include "career/CraftCatalogue.h"
+#include "craft/CraftAngles.h"
+#include "craft/CraftMotion.h"
 #include "craft/EnEffect2SceneNode.h"
 #include "craft/EnEffectSceneNode.h"
 #include "craft/ThEffectSceneNode.h"
 
 using namespace irr;
 
+using craftangles::cosDeg;
+using craftangles::noseOf;
+using craftangles::signedOnce;
+using craftangles::sinDeg;
+using craftangles::steerBy;
+using craftangles::wrapOnce;
+
 namespace {
-
-f32 sinDeg(f32 a) { return std::sin(a * core::DEGTORAD); }
-f32 cosDeg(f32 a) { return std::cos(a * core::DEGTORAD); }
-
-// Once into [0, 360).
-f32 wrapOnce(f32 a) {
-    if (a >= 360.0f) return a - 360.0f;
-    if (a < 0.0f) return a + 360.0f;
-    return a;
-}
-
-// Once into [-180, 180].
-f32 signedOnce(f32 e) {
-    if (e > 180.0f) return e - 360.0f;
-    if (e < -180.0f) return e + 360.0f;
-    return e;
-}
-
-// One axis of the ramped turn: counters, rate fraction and the new angle.
-void turnAxis(int32_t input, int32_t& held, int32_t& released, int32_t& lastDir, int32_t ramp, f32 rate, f32 dt,
-              f32& angle) {
-    held = input != 0 ? held + 1 : 0;
-    released = input != 0 ? 0 : released + 1;
-    if (input != 0) lastDir = input;
-    f32 r = 0.0f;
-    if (held > 0) r = static_cast<f32>(held) / static_cast<f32>(ramp);
-    if (released > 0) r = static_cast<f32>(ramp - released) / static_cast<f32>(ramp);
-    if (!(r >= 0.0f)) r = 0.0f;  // also a NaN of a zero ramp
-    if (r > 1.0f) r = 1.0f;
-    angle += rate * 360.0f * dt * r * static_cast<f32>(lastDir);
-    angle = wrapOnce(angle);
-}
 
 // Speed bands of the pilot: upper speed (units of 50 per second), thrust, gain, window a; b..c-1.
 struct PilotBand {
@@ -60,23 +37,6 @@ const PilotBand kBands[] = {
     {3.4e38f, false, 30.0f, 1, 8, 11},
 };
 constexpr f32 kDirectAimSpeed = 77.5f;
-
-// Nose angles of a body rotation: the horizontal angle (pitch, yaw) of its thrust direction,
-// the pitch not wrapped.
-core::vector3df noseOf(const core::vector3df& bodyRotation) {
-    f32 noseYaw = bodyRotation.Y + 180.0f;
-    if (noseYaw >= 360.0f) noseYaw -= 360.0f;
-    return core::vector3df(360.0f - bodyRotation.X, noseYaw, bodyRotation.Z);
-}
-
-// Turns the nose toward a target dY degrees round in yaw and dX in pitch (each in [0, 360)),
-// leaving errors within half a degree alone.
-void steerBy(f32 dY, f32 dX, int32_t& yawInput, int32_t& pitchInput) {
-    if (dY > 0.5f && dY <= 180.0f) yawInput = 1;
-    else if (dY > 180.0f && dY < 359.5f) yawInput = -1;
-    if (dX > 0.5f && dX <= 180.0f) pitchInput = -1;
-    else if (dX > 180.0f && dX < 359.5f) pitchInput = 1;
-}
 
 // The player's pilot (pilotWithinAbility). The player's craft slides along the tube wall, losing
 // speed and energy while it scrapes, and retires when its battery runs flat; a rival bounces off
@@ -118,35 +78,9 @@ ShuttleShip::ShuttleShip()
       sideNode(nullptr),
       shieldNode(nullptr),
       soundBank(nullptr),
-      pitchHeld(0),
-      yawHeld(0),
-      pitchReleased(0),
-      yawReleased(0),
-      engineHeld(0),
-      brakeHeld(0),
-      engineReleased(0),
-      brakeReleased(0),
       cameraMode(0),
-      velocity(0, 0, 0),
-      lastPosition(0, 0, 0),
       racerIndex(0),
-      ringProgress(0.0f),
-      collided(0),
       shieldFrames(0),
-      hitCount(0),
-      pitchRate(0.0f),
-      yawRate(0.0f),
-      pitchRamp(1),
-      yawRamp(1),
-      engineAccel(0.0f),
-      brakeAccel(0.0f),
-      engineDrain(0.0f),
-      brakeDrain(0.0f),
-      mass(1.0f),
-      bounce(0.0f),
-      radius(0.0f),
-      battery(0.0f),
-      batteryCapacity(0.0f),
       gridSlot(0),
       hullRow(0),
       thrusterRow(0),
@@ -154,7 +88,6 @@ ShuttleShip::ShuttleShip()
       engineRow(0),
       sideEngineRow(0),
       stencilShadows(0),
-      isPlayer(0),
       finished(0) {
     for (int j = 0; j < 4; ++j) {
         nozzleNodes[j] = nullptr;
@@ -321,140 +254,35 @@ bool ShuttleShip::assembleCraft(video::IVideoDriver* driver, scene::ISceneManage
     return true;
 }
 
+void ShuttleShip::readPose() {
+    position = bodyNode->getPosition();
+    rotation = bodyNode->getRotation();
+}
+
 bool ShuttleShip::step(uint32_t elapsedMs, const CraftTrack& track) {
-    const f32 dt = static_cast<f32>(elapsedMs) / 1000.0f;
-    const f32 k = 50.0f * dt;
-    const f32 vMin = 30.0f * k;
-
-    // 1-2. Engines requested and their energy.
-    const bool engineOn = thrustKey != 0 || steerThrust != 0;
-    const bool brakeOn = brakeKey != 0 || steerBrake != 0;
-    if (engineOn) battery -= engineDrain * dt;
-    if (brakeOn) battery -= brakeDrain * dt;
-
-    // 3. Side engine: against the motion, only when moving.
-    core::vector3df B(0, 0, 0), Bh(0, 0, 0);
-    if (velocity.getLength() > vMin) {
-        const f32 F = brakeAccel * k * (brakeOn ? 1.0f : 0.0f);
-        const core::vector3df a = velocity.getHorizontalAngle();
-        const core::vector3df unit(cosDeg(a.X) * sinDeg(a.Y), -sinDeg(a.X), cosDeg(a.X) * cosDeg(a.Y));
-        B = unit * -F;
-        Bh = B * dt * 0.5f;
-    }
-
-    // 4. Main engine along the nose.
-    core::vector3df rotation = bodyNode->getRotation();
-    const f32 p = rotation.X, y = rotation.Y;
-    const f32 F = engineAccel * k * (engineOn ? 1.0f : 0.0f);
-    const core::vector3df u(-cosDeg(p) * sinDeg(y), sinDeg(p), -cosDeg(p) * cosDeg(y));
-    const core::vector3df E = u * F;
-    const core::vector3df Eh = E * dt * 0.5f;
-
-    // 5. Engine counters.
-    engineHeld = engineOn ? engineHeld + 1 : 0;
-    brakeHeld = brakeOn ? brakeHeld + 1 : 0;
-    engineReleased = engineOn ? 0 : engineReleased + 1;
-    brakeReleased = brakeOn ? 0 : brakeReleased + 1;
-
-    const core::vector3df P = bodyNode->getPosition();
-    f32 pass = -1.0f;
-    if (track.ringCount > 0) {
-        // 6-7. Where the craft is along the current segment.
-        const int32_t i = ringsPassed;
-        const core::vector3df& R0 = track.positions[track.wrap(i)];
-        const core::vector3df& R1 = track.positions[track.wrap(i + 1)];
-        const core::vector3df& R2 = track.positions[track.wrap(i + 2)];
-        const f32 r0 = CraftTrack::kTubePerSize * track.sizes[track.wrap(i)];
-        const f32 r1 = CraftTrack::kTubePerSize * track.sizes[track.wrap(i + 1)];
-        const core::vector3df D = R1 - R0;
-        const f32 lengthD = D.getLength();
-        const f32 t = (P - R0).dotProduct(D) / lengthD / lengthD;
-        ringProgress = t;
-        const core::vector3df toNext = R2 - R1;
-        pass = (P - R1).dotProduct(toNext) / ((P - R1).getLength() * toNext.getLength());
-
-        // 8. Tube test at the position the craft is heading for.
-        const core::vector3df Q = R0 + D * t;
-        const f32 tc = core::clamp(t, 0.0f, 1.0f);
-        const core::vector3df ahead = P + velocity * dt;
-        const f32 allowed = (1.0f - tc) * r0 + tc * r1 - kWallMargin;
-        if ((ahead - Q).getLength() <= allowed) {
-            // 9. Inside.
-            hitCount = 0;
-            wallBounce.set(-1.0f, -1.0f, -1.0f);
-            if (shieldNode) shieldNode->setVisible(false);
-        } else if (isPlayer) {
-            // 10. The player's craft slides along the wall and pays for the speed it loses.
-            if (wallBounce.X < 0.0f) {
-                const core::vector3df d = D / lengthD;
-                const f32 speed = velocity.getLength();
-                // A craft at rest has no direction: its factors then follow the tube alone.
-                const core::vector3df w = speed > 0.0f ? velocity / speed : core::vector3df(0, 0, 0);
-                wallBounce.X = 1.0f - std::fabs(std::fabs(w.X) - std::fabs(d.X));
-                wallBounce.Y = 1.0f - std::fabs(std::fabs(w.Y) - std::fabs(d.Y));
-                wallBounce.Z = 1.0f - std::fabs(std::fabs(w.Z) - std::fabs(d.Z));
-                flashShield(P, Q);
-            }
-            if ((P + velocity * dt - Q).getLength() > (P - Q).getLength()) {
-                const core::vector3df vOld = velocity;
-                velocity.X *= wallBounce.X;
-                velocity.Y *= wallBounce.Y;
-                velocity.Z *= wallBounce.Z;
-                velocity *= 0.95f;
-                const f32 m = (easyMode || tutorialMode) ? 0.5f : 1.0f;
-                battery -= (vOld.getLength() - velocity.getLength()) * mass * 0.001f * 0.005f * m;
-            }
-            ++hitCount;
-        } else {
-            // 11. A rival bounces off: the radial part mirrored, the speed cut by the angle.
-            const core::vector3df N = Q - P;
-            const f32 c = (-velocity).dotProduct(N) / (N.getLength() * velocity.getLength());
-            if (c >= 0.0f) {
-                const f32 s = (-velocity).dotProduct(N) / N.getLengthSQ();
-                velocity += N * (2.0f * s);
-                const f32 ac = std::fabs(c);
-                velocity *= ac < 0.5f ? 0.6f : (ac < 0.866f ? 0.3f : 0.1f);
-            }
-            ++hitCount;
-        }
-    }
-
-    // 12. Integration.
-    lastPosition = P;
-    bodyNode->setPosition(P + velocity * dt + Eh + Bh);
-    velocity += E + B;
-
-    // 13. Ramped turning.
-    turnAxis(pitchInput, pitchHeld, pitchReleased, lastPitchDir, pitchRamp, pitchRate, dt, rotation.X);
-    turnAxis(yawInput, yawHeld, yawReleased, lastYawDir, yawRamp, yawRate, dt, rotation.Y);
+    readPose();
+    const craftmotion::StepOutcome outcome = craftmotion::step(*this, elapsedMs, track);
+    bodyNode->setPosition(position);
     bodyNode->setRotation(rotation);
 
-    // 14. The ring turns to face the travel, the pods pitch into it.
-    if (velocity.getLength() > vMin) {
+    // Shield: hidden inside the tube, lit toward the wall the player's craft has just met.
+    if (outcome.insideTube && shieldNode) shieldNode->setVisible(false);
+    if (outcome.wallStruck) flashShield(outcome.strikeFrom, outcome.strikeCentre);
+
+    // The ring turns to face the travel, the pods pitch into it.
+    if (outcome.travelling) {
         const core::vector3df a = velocity.getHorizontalAngle();
         if (ringNode) ringNode->setRotation(core::vector3df(0.0f, a.Y + 180.0f - rotation.Y, rotation.Z));
         if (sideNode) sideNode->setRotation(core::vector3df(-a.X - rotation.X, 0.0f, rotation.Z));
     }
 
-    // 15. Rings and laps.
-    if (track.ringCount > 0) {
-        if (pass >= 0.0f) {
-            ++ringsPassed;
-            ringProgress = 0.0f;
-            if (ringsPassed % track.ringCount == 0) lapsCompleted = ringsPassed / track.ringCount;
-        } else if (ringsPassed > 0 && ringProgress < 0.0f) {
-            --ringsPassed;
-        }
-    }
-
-    // 16.
+    // Every node of the craft where the step left it, for the flames and the camera that follow.
     bodyNode->updateAbsolutePosition();
     if (ringNode) ringNode->updateAbsolutePosition();
     if (sideNode) sideNode->updateAbsolutePosition();
     if (shieldNode) shieldNode->updateAbsolutePosition();
     for (scene::IBillboardSceneNode* nozzle : nozzleNodes)
         if (nozzle) nozzle->updateAbsolutePosition();
-    collided = 0;
     return true;
 }
 
@@ -482,48 +310,20 @@ bool ShuttleShip::collideWith(uint32_t, ShuttleShip* const* others, int32_t coun
         if (collided) break;
         ShuttleShip* O = others[n];
         if (!O || O == this) continue;
-        const core::vector3df PA = bodyNode->getPosition();
-        const core::vector3df PO = O->bodyNode->getPosition();
-        const core::vector3df d = PO - PA;
-        const f32 L = d.getLength();
-        const f32 R = radius + O->radius;
-        if (L >= R) continue;
-        const f32 L2 = L * L;
-        const core::vector3df uA = d * (velocity.dotProduct(d) / L2);
-        const core::vector3df tA = velocity - uA;
-        const core::vector3df dO = PA - PO;
-        const core::vector3df uO = dO * (O->velocity.dotProduct(dO) / L2);
-        const core::vector3df tO = O->velocity - uO;
-        const f32 kA = (1.0f + bounce) / (1.0f + mass / O->mass);
-        const f32 kO = (1.0f + O->bounce) / (1.0f + O->mass / mass);
-        velocity = uA + (uO - uA) * kA + tA;
-        O->velocity = uO + (uA - uO) * kO + tO;
-        const f32 h = (1.0f - L / R) * 0.5f;
-        bodyNode->setPosition(PA + (PA - PO) * (h * (R / L)));
-        O->bodyNode->setPosition(PO + (PO - PA) * (h * (R / L)));
-        battery -= mass / 50.0f;
+        position = bodyNode->getPosition();
+        O->position = O->bodyNode->getPosition();
+        const core::vector3df PA = position, PO = O->position;
+        if (!craftmotion::collide(*this, *O)) continue;
+        bodyNode->setPosition(position);
+        O->bodyNode->setPosition(O->position);
         O->flashShield(PA, PO);
-        O->collided = 1;
         flashShield(PO, PA);
-        collided = 1;
     }
     return true;
 }
 
 void ShuttleShip::blendAngles(const core::vector3df& a, const core::vector3df& b, core::vector3df& out) const {
-    const f32 in[2][2] = {{a.X, b.X}, {a.Y, b.Y}};
-    f32 result[2];
-    for (int axis = 0; axis < 2; ++axis) {
-        f32 m = (in[axis][0] + in[axis][1]) / 2.0f;
-        if (std::fabs(in[axis][0] - in[axis][1]) > 180.0f) {
-            m += 180.0f;
-            if (m >= 360.0f) m -= 360.0f;
-            if (m < 0.0f) m += 360.0f;
-        }
-        result[axis] = m;
-    }
-    out.X = result[0];
-    out.Y = result[1];
+    craftangles::blendAngles(a, b, out);
 }
 
 void ShuttleShip::pilot(uint32_t elapsedMs, const CraftTrack& track) {
