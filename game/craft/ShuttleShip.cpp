@@ -1,8 +1,9 @@
-// The craft base: set-up from the catalogue, assembly, the scene side of the motion step and the
-// collisions (which run on the plain motion state), shield glow and the automatic pilots.
+// The craft base: set-up from the catalogue, its nodes, and the scene side of motion and pilots.
+//
+// The motion step, the collisions and the pilots run on the plain motion state (CraftBody); this
+// file moves the body node's pose in and out around them and shows what they leave for the scene.
 #include "craft/ShuttleShip.h"
 
-#include <cmath>
 #include <cstring>
 
 #include "career/CraftCatalogue.h"
@@ -10,63 +11,13 @@
 #include "craft/CraftMotion.h"
 #include "craft/EnEffect2SceneNode.h"
 #include "craft/EnEffectSceneNode.h"
+#include "craft/PlayerPilot.h"
+#include "craft/RivalPilot.h"
 #include "craft/ThEffectSceneNode.h"
 
 using namespace irr;
-
 using craftangles::cosDeg;
-using craftangles::noseOf;
-using craftangles::signedOnce;
 using craftangles::sinDeg;
-using craftangles::steerBy;
-using craftangles::wrapOnce;
-
-namespace {
-
-// Speed bands of the pilot: upper speed (units of 50 per second), thrust, gain, window a; b..c-1.
-struct PilotBand {
-    f32 upTo;
-    bool thrust;
-    f32 gain;
-    int32_t a, b, c;
-};
-const PilotBand kBands[] = {
-    {155.0f, true, 2.0f, 0, 1, 2},    {232.5f, true, 3.0f, 1, 1, 3},  {310.0f, true, 3.5f, 1, 2, 4},
-    {387.5f, true, 4.0f, 1, 2, 4},    {465.0f, true, 4.5f, 1, 2, 5},  {542.5f, true, 5.0f, 1, 2, 5},
-    {697.5f, true, 5.5f, 1, 3, 5},    {775.0f, true, 16.0f, 1, 4, 7}, {852.5f, true, 16.0f, 1, 5, 10},
-    {3.4e38f, false, 30.0f, 1, 8, 11},
-};
-constexpr f32 kDirectAimSpeed = 77.5f;
-
-// The player's pilot (pilotWithinAbility). The player's craft slides along the tube wall, losing
-// speed and energy while it scrapes, and retires when its battery runs flat; a rival bounces off
-// for free on a battery that never ends its race. The speed-band pilot leans on both (it thrusts
-// almost all the time, brakes often and lets the wall turn it in the hard corners), which runs
-// the player's battery flat, so the player's craft holds a speed it can turn and brake at, points
-// its thrust where the course needs it and coasts when nothing needs correcting.
-constexpr f32 kAccelPerSecond = 50.0f;  // the motion step's k = 50 dt: engine factors x 50 = units/s^2
-constexpr f32 kCornerGrip = 0.9f;       // share of the main engine planned for turning through a corner
-constexpr f32 kBrakeShare = 0.6f;       // share of the side engine counted on when slowing for a corner
-constexpr f32 kCornerEntry = 0.5f;      // a corner begins this share of its incoming segment before the ring
-constexpr f32 kSwingAngle = 90.0f;      // degrees the nose swings to push sideways
-constexpr f32 kSwingDrift = 0.45f;      // share of the usable tube radius the craft may drift meanwhile
-constexpr int32_t kCornersAhead = 9;    // corners weighed: the ring just passed and the next eight
-constexpr f32 kTopSpeed = 852.5f * 50.0f;  // the speed above which the speed-band pilot coasts
-constexpr f32 kCrawlSpeed = 2000.0f;    // never aim slower (a course too tight for any speed)
-constexpr f32 kGovernorFrom = 0.1f;     // share of the race flown before the pace is judged
-constexpr f32 kBatteryReserve = 0.15f;  // share of the battery kept for the unforeseen
-constexpr f32 kSlowestPace = 0.6f;      // the energy governor lowers the speed at most to this share
-constexpr f32 kLookAheadSeconds = 2.0f;  // the aim point lies this far ahead along the course line,
-constexpr f32 kLookAheadMin = 3000.0f;   // and at least this far
-constexpr int32_t kSegmentsAhead = 11;  // segments walked to find it
-constexpr f32 kCorrectionSeconds = 1.0f;  // the wanted velocity is reached over this time
-constexpr f32 kBrakeTilt = 0.3f;       // while slowing, the nose leans back at most this share of the sideways push
-constexpr f32 kThrustThreshold = 0.3f;  // thrust only for a wanted acceleration above this share of the engine's
-constexpr f32 kThrustCone = 40.0f;     // and with the nose within this many degrees of it
-constexpr f32 kBrakeAbove = 1.1f;      // the side engine fires above this share of the target speed
-constexpr f32 kNosePitchLimit = 60.0f;  // the nose is kept this far from straight up or down
-
-}  // namespace
 
 ShuttleShip::ShuttleShip()
     : bodyMesh(nullptr),
@@ -327,217 +278,17 @@ void ShuttleShip::blendAngles(const core::vector3df& a, const core::vector3df& b
 }
 
 void ShuttleShip::pilot(uint32_t elapsedMs, const CraftTrack& track) {
-    pitchInput = yawInput = thrustKey = brakeKey = 0;
-    if (track.ringCount <= 0 || !bodyNode) return;
-    if (isPlayer) {
-        pilotWithinAbility(elapsedMs, track);
+    if (track.ringCount <= 0 || !bodyNode) {
+        pitchInput = yawInput = thrustKey = brakeKey = 0;
         return;
     }
-    bool overSteer = false;
-
-    const int32_t i = ringsPassed;
-    core::vector3df R[5];
-    for (int32_t k = 0; k < 5; ++k) R[k] = track.positions[track.wrap(i + k)];
-    core::vector3df L[12];
-    for (int32_t k = 0; k < 12; ++k) L[k] = track.headings[track.wrap(i + k)];
-    const core::vector3df P = bodyNode->getPosition();
-    const core::vector3df v = velocity;
-    const f32 sp = v.getLength() / 50.0f;
-    const f32 s1 = track.sizes[track.wrap(i + 1)];
-    const core::vector3df travel = v.getHorizontalAngle();
-    const core::vector3df nose = noseOf(bodyNode->getRotation());
-    core::vector3df target = nose;
-
-    // 2. Speed band.
-    if (sp <= kDirectAimSpeed) {
-        thrustKey = 1;
-        const core::vector3df aim = (R[1] - P).getHorizontalAngle();
-        target.X = aim.X;
-        target.Y = aim.Y;
-    } else {
-        const PilotBand* band = &kBands[0];
-        for (const PilotBand& candidate : kBands) {
-            band = &candidate;
-            if (sp <= candidate.upTo) break;
-        }
-        if (band->thrust) thrustKey = 1;
-        const int32_t a = band->a, b = band->b, c = band->c;
-        // 3. Does the window cross 0/360?
-        bool yawWrap = std::fabs(L[b].Y - L[a].Y) > 180.0f;
-        bool pitchWrap = std::fabs(L[b].X - L[a].X) > 180.0f;
-        for (int32_t k = b; k <= c - 2; ++k) {
-            if (std::fabs(L[k].Y - L[k + 1].Y) > 180.0f) yawWrap = true;
-            if (std::fabs(L[k].X - L[k + 1].X) > 180.0f) pitchWrap = true;
-        }
-        // 4. Mean direction of the window.
-        auto lift = [](f32 angle, bool wrap) { return wrap && angle <= 90.0f ? angle + 360.0f : angle; };
-        f32 sumY = lift(L[a].Y, yawWrap), sumX = lift(L[a].X, pitchWrap);
-        for (int32_t k = b; k < c; ++k) {
-            sumY += lift(L[k].Y, yawWrap);
-            sumX += lift(L[k].X, pitchWrap);
-        }
-        const f32 count = static_cast<f32>(c - b + 1);
-        const f32 meanY = sumY / count, meanX = sumX / count;
-        // 5. Yaw, over-corrected by the band's gain.
-        f32 e = signedOnce(meanY - travel.Y) * band->gain;
-        if (std::fabs(e) > 75.0f) brakeKey = 1;
-        if (e > 180.0f) {
-            e = 175.0f;
-            overSteer = true;
-        } else if (e < -180.0f) {
-            e = -175.0f;
-            overSteer = true;
-        }
-        target.Y = wrapOnce(travel.Y + e);
-        // 6. Pitch.
-        e = core::clamp(signedOnce(meanX - travel.X) * band->gain, -90.0f, 90.0f);
-        target.X = wrapOnce(travel.X + e);
-    }
-
-    // 7. Keep to the tube near the rings at low speed.
-    const core::vector3df Q = R[0] + (R[1] - R[0]) * ringProgress;
-    const f32 d = (P - Q).getLength();
-    const f32 W = 50.0f * s1;
-    const core::vector3df afterNext = (R[2] - P).getHorizontalAngle();
-    if (d > W - 1250.0f && sp < 300.0f) {
-        target.X = afterNext.X;
-        target.Y = afterNext.Y;
-    } else if (d > W - 2500.0f && sp < 300.0f) {
-        blendAngles(target, afterNext, target);
-    }
-
-    // 8. Two seconds ahead.
-    const core::vector3df F = P + v * 2.0f;
-    f32 uAlong = 0.0f;
-    core::vector3df A, Bk;
-    for (int32_t k = 0; k < 4; ++k) {
-        A = R[k];
-        Bk = R[k + 1];
-        const core::vector3df seg = Bk - A;
-        uAlong = (F - A).dotProduct(seg) / seg.getLengthSQ();
-        if (uAlong >= 0.0f && uAlong < 1.0f) break;
-    }
-    const core::vector3df Pq = A + (Bk - A) * uAlong;
-    if ((F - Pq).getLength() > W - 500.0f && sp > 100.0f && sp < 300.0f) {
-        const core::vector3df aim = (Pq - F).getHorizontalAngle();
-        target.X = aim.X;
-        target.Y = aim.Y;
-        brakeKey = 1;
-    }
-
-    // 9. Steer the nose toward the target.
-    const f32 dY = wrapOnce(target.Y - nose.Y);
-    const f32 dX = wrapOnce(target.X - nose.X);
-    steerBy(dY, dX, yawInput, pitchInput);
-    if (overSteer && ((dY > 90.0f && dY < 270.0f) || (dX > 90.0f && dX < 270.0f))) thrustKey = 0;
+    readPose();
+    if (isPlayer) playerpilot::fly(*this, elapsedMs, track);
+    else rivalpilot::fly(*this, track);
 }
 
 float ShuttleShip::pilotTargetSpeed(uint32_t elapsedMs, const CraftTrack& track) const {
-    if (track.ringCount <= 0) return kCrawlSpeed;
-    const int32_t i = ringsPassed;
-    const f32 t = core::clamp(ringProgress, 0.0f, 1.0f);
-    const f32 cornerAccel = engineAccel * kAccelPerSecond * kCornerGrip;
-    const f32 brakeDecel = brakeAccel * kAccelPerSecond * kBrakeShare;
-    // Seconds the nose needs to swing round and push sideways, on its slower axis with the ramp.
-    const f32 degreesPerSecond = core::max_(core::min_(pitchRate, yawRate) * 360.0f, 1.0f);
-    const f32 rampSeconds = static_cast<f32>(core::max_(pitchRamp, yawRamp)) * static_cast<f32>(elapsedMs) / 1000.0f;
-    const f32 swing = kSwingAngle / degreesPerSecond + rampSeconds;
-
-    // Each corner allows v^2 = the lesser of: the planned sideways push times the corner's radius
-    // (a bend of `turn` radians over its two half segments), and what keeps the drift while the
-    // nose swings round within the tube (drift = v^2 swing^2 / 2 radius); plus what the brake can
-    // shed on the way there.
-    f32 best = kTopSpeed * kTopSpeed;
-    core::vector3df inDir = track.positions[track.wrap(i)] - track.positions[track.wrap(i - 1)];
-    f32 inLength = inDir.getLength();
-    f32 toRing = 0.0f;  // distance to ring i + m; the ring just passed lies behind
-    for (int32_t m = 0; m < kCornersAhead; ++m) {
-        const core::vector3df outDir = track.positions[track.wrap(i + m + 1)] - track.positions[track.wrap(i + m)];
-        const f32 outLength = outDir.getLength();
-        if (m == 0) toRing = -t * outLength;
-        if (inLength > 0.0f && outLength > 0.0f) {
-            const f32 turn = std::acos(core::clamp(inDir.dotProduct(outDir) / (inLength * outLength), -1.0f, 1.0f));
-            if (turn > 1e-4f) {
-                const f32 radius = 0.5f * (inLength + outLength) / turn;
-                const f32 usable = CraftTrack::kTubePerSize * track.sizes[track.wrap(i + m)] - kWallMargin;
-                const f32 drift = kSwingDrift * core::max_(usable, 0.0f);
-                const f32 corner = core::min_(cornerAccel * radius, 2.0f * drift * radius / (swing * swing));
-                const f32 brakeRun = core::max_(toRing - kCornerEntry * inLength, 0.0f);
-                best = core::min_(best, corner + 2.0f * brakeDecel * brakeRun);
-            }
-        }
-        toRing += outLength;
-        inDir = outDir;
-        inLength = outLength;
-    }
-    f32 speed = std::sqrt(best);
-
-    // Energy: at the average use so far, would the rest of the race leave the reserve? If not,
-    // fly slower in proportion (turning costs less thrust at a lower speed).
-    const f32 total = static_cast<f32>(kRaceLaps * track.ringCount);
-    const f32 done = static_cast<f32>(ringsPassed) + t;
-    if (done > kGovernorFrom * total && done < total) {
-        const f32 need = (batteryCapacity - battery) / done * (total - done);
-        const f32 spare = battery - kBatteryReserve * batteryCapacity;
-        if (need > 0.0f && spare < need) speed *= core::clamp(spare / need, kSlowestPace, 1.0f);
-    }
-    return core::max_(speed, kCrawlSpeed);
-}
-
-void ShuttleShip::pilotWithinAbility(uint32_t elapsedMs, const CraftTrack& track) {
-    const int32_t i = ringsPassed;
-    const core::vector3df P = bodyNode->getPosition();
-    const f32 speed = velocity.getLength();
-    const f32 target = pilotTargetSpeed(elapsedMs, track);
-
-    // Aim point: on the course line, the look-ahead distance on from the point abreast of the craft.
-    const f32 t = core::clamp(ringProgress, 0.0f, 1.0f);
-    core::vector3df from = track.positions[track.wrap(i)];
-    from += (track.positions[track.wrap(i + 1)] - from) * t;
-    core::vector3df aim = from;
-    f32 ahead = core::max_(kLookAheadMin, speed * kLookAheadSeconds);
-    for (int32_t k = 1; k <= kSegmentsAhead; ++k) {
-        const core::vector3df to = track.positions[track.wrap(i + k)];
-        const f32 left = (to - from).getLength();
-        if (ahead <= left) {
-            aim = from + (to - from) * (ahead / left);
-            break;
-        }
-        ahead -= left;
-        from = aim = to;
-    }
-
-    // The acceleration wanted to be heading for the aim point at the target speed. Slowing down is
-    // left to the side engine: the nose keeps pushing sideways, leaning back only a little, so it
-    // never swings round to point backwards while the course bends.
-    core::vector3df toAim = aim - P;
-    toAim.normalize();
-    core::vector3df want = (toAim * target - velocity) / kCorrectionSeconds;
-    if (speed > 1.0f) {
-        const core::vector3df along = velocity / speed;
-        const f32 slowing = -want.dotProduct(along);
-        if (slowing > 0.0f) {
-            const core::vector3df sideways = want + along * slowing;
-            want = sideways - along * core::min_(slowing, sideways.getLength() * kBrakeTilt);
-        }
-    }
-    if (speed > target * kBrakeAbove) brakeKey = 1;
-    const f32 wantSize = want.getLength();
-    if (wantSize <= 1.0f) return;
-
-    // Point the nose along it (not near straight up or down, where yaw loses its meaning) and fire
-    // the main engine only when the push is worth it and the nose is close to it; else coast.
-    core::vector3df heading = want.getHorizontalAngle();
-    if (heading.X > kNosePitchLimit && heading.X < 180.0f) heading.X = kNosePitchLimit;
-    if (heading.X >= 180.0f && heading.X < 360.0f - kNosePitchLimit) heading.X = 360.0f - kNosePitchLimit;
-    const core::vector3df rotation = bodyNode->getRotation();
-    const core::vector3df thrustDir(-cosDeg(rotation.X) * sinDeg(rotation.Y), sinDeg(rotation.X),
-                                    -cosDeg(rotation.X) * cosDeg(rotation.Y));
-    if (wantSize > engineAccel * kAccelPerSecond * kThrustThreshold &&
-        thrustDir.dotProduct(want) > wantSize * cosDeg(kThrustCone))
-        thrustKey = 1;
-    const core::vector3df nose = noseOf(rotation);
-    steerBy(wrapOnce(heading.Y - nose.Y), wrapOnce(heading.X - nose.X), yawInput, pitchInput);
+    return playerpilot::targetSpeed(*this, elapsedMs, track);
 }
 
 void ShuttleShip::updateFlames(uint32_t elapsedMs) {

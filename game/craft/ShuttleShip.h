@@ -41,8 +41,8 @@ public:
     // shields light. Always true.
     virtual bool collideWith(uint32_t elapsedMs, ShuttleShip* const* others, int32_t count);
     // Automatic steering: writes the control fields from the course ahead. Rivals fly the speed-band
-    // pilot; the player's craft, which pays for the wall and can run flat, flies within its own
-    // abilities (see pilotWithinAbility).
+    // pilot (rivalpilot); the player's craft, which pays for the wall and can run flat, flies within
+    // its own abilities (playerpilot).
     virtual void pilot(uint32_t elapsedMs, const CraftTrack& track);
     // Wrap-aware mean of a and b in X and Y; out.Z untouched.
     virtual void blendAngles(const irr::core::vector3df& a, const irr::core::vector3df& b,
@@ -86,13 +86,10 @@ protected:
     void updateFlames(uint32_t elapsedMs);
     // Hook of the player's craft: its attitude jets of nozzle j, built right after its flames.
     virtual void addJets(irr::scene::ISceneManager*, int32_t) {}
-    // The speed (units per second) the player's pilot aims for now: the fastest at which this
-    // craft can still turn and brake for the corners ahead, lowered while its battery would not
-    // last the race at the pace flown so far.
+    // The speed (units per second) the player's pilot aims for now (playerpilot::targetSpeed).
     float pilotTargetSpeed(uint32_t elapsedMs, const CraftTrack& track) const;
 
 private:
-    void pilotWithinAbility(uint32_t elapsedMs, const CraftTrack& track);
     // Copies the body node's position and rotation into the motion state.
     void readPose();
 };

@@ -1,10 +1,13 @@
-// The motion step and the sphere collisions on a bare motion state, with no engine device.
+// The motion step and the sphere collisions on a bare motion state, with no engine device; and the
+// craft's pilot and step on its body node, which must agree with them bit for bit.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "craft/CraftMotion.h"
 #include "craft/CraftTestSupport.h"
+#include "craft/PlayerPilot.h"
+#include "craft/RivalPilot.h"
 
 using irr::core::vector3df;
 
@@ -155,4 +158,51 @@ TEST(CraftMotion, OverlappingSpheresPushApartAndExchangeMomentumAlongTheirLine) 
     // A new step clears the mark.
     craftmotion::step(a, kTick, CraftTrack());
     EXPECT_FALSE(a.collided);
+}
+
+// The craft reads its pose from the body node for its pilot and its step and writes it back: a
+// flight that scrapes the wall, turns and passes rings ends exactly where the bare pilot and step
+// take the bare motion state, for the player's craft and for a rival.
+template <class Craft>
+void flyBesideTheBareStep(Craft& craft, void (*barePilot)(CraftBody&, const CraftTrack&)) {
+    const CraftTrack track = squareTrack();
+    craft.bodyNode->setPosition(vector3df(3800, -200, -1000));
+    craft.bodyNode->setRotation(vector3df(0, 200, 0));
+    craft.velocity.set(1500, 0, -3000);  // heading out to the wall
+    CraftBody twin = craft;
+    twin.position = craft.bodyNode->getPosition();
+    twin.rotation = craft.bodyNode->getRotation();
+    int32_t wallSteps = 0;
+    for (int32_t n = 0; n < 800; ++n) {
+        if (craft.isPlayer) craft.pilot(kTick, track);
+        craft.step(kTick, track);  // a rival's step runs its pilot first
+        barePilot(twin, track);
+        craftmotion::step(twin, kTick, track);
+        ASSERT_EQ(craft.bodyNode->getPosition(), twin.position) << n;
+        ASSERT_EQ(craft.bodyNode->getRotation(), twin.rotation) << n;
+        ASSERT_EQ(craft.velocity, twin.velocity) << n;
+        ASSERT_EQ(craft.battery, twin.battery) << n;
+        ASSERT_EQ(craft.ringsPassed, twin.ringsPassed) << n;
+        ASSERT_EQ(craft.hitCount, twin.hitCount) << n;
+        if (craft.hitCount > 0) ++wallSteps;
+    }
+    EXPECT_GT(wallSteps, 0) << "the flight should meet the wall";
+    EXPECT_GT(craft.ringsPassed, 1) << "the flight should pass rings";
+}
+
+TEST_F(CraftFixture, PilotAndStepOnTheBodyNodeMatchTheBareOnesBitForBit) {
+    {
+        SCOPED_TRACE("player");
+        BarePlayer player;
+        prepare(player);
+        flyBesideTheBareStep(player, [](CraftBody& body, const CraftTrack& track) {
+            playerpilot::fly(body, kTick, track);
+        });
+    }
+    {
+        SCOPED_TRACE("rival");
+        BareRival rival;
+        prepare(rival);
+        flyBesideTheBareStep(rival, [](CraftBody& body, const CraftTrack& track) { rivalpilot::fly(body, track); });
+    }
 }
