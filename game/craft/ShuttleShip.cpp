@@ -9,15 +9,10 @@
 #include "career/CraftCatalogue.h"
 #include "craft/CraftAngles.h"
 #include "craft/CraftMotion.h"
-#include "craft/EnEffect2SceneNode.h"
-#include "craft/EnEffectSceneNode.h"
 #include "craft/PlayerPilot.h"
 #include "craft/RivalPilot.h"
-#include "craft/ThEffectSceneNode.h"
 
 using namespace irr;
-using craftangles::cosDeg;
-using craftangles::sinDeg;
 
 ShuttleShip::ShuttleShip()
     : bodyMesh(nullptr),
@@ -40,15 +35,6 @@ ShuttleShip::ShuttleShip()
       sideEngineRow(0),
       stencilShadows(0),
       finished(0) {
-    for (int j = 0; j < 4; ++j) {
-        nozzleNodes[j] = nullptr;
-        exhaustParticles[j] = nullptr;
-        flameTrails[j] = nullptr;
-        flameGlows[j] = nullptr;
-        pitchJets[j] = nullptr;
-        yawJets[j] = nullptr;
-    }
-    exhaustAnchors[0] = exhaustAnchors[1] = nullptr;
     std::memset(soundChannels, 0, sizeof(soundChannels));
     ShuttleShip::leaveRace();
 }
@@ -64,12 +50,7 @@ void ShuttleShip::leaveRace() {
     thrustFactor = brakeFactor = 1.0f;
     lapsCompleted = ringsPassed = 0;
     easyMode = tutorialMode = 0;
-    for (int j = 0; j < 4; ++j) {
-        if (flameTrails[j]) flameTrails[j]->drop();
-        flameTrails[j] = nullptr;
-        if (flameGlows[j]) flameGlows[j]->drop();
-        flameGlows[j] = nullptr;
-    }
+    flames.dropTrails();
     if (shieldMesh) shieldMesh->drop();
     shieldMesh = nullptr;
 }
@@ -153,53 +134,11 @@ bool ShuttleShip::assembleCraft(video::IVideoDriver* driver, scene::ISceneManage
         }
     }
 
-    video::ITexture* glow = driver ? driver->getTexture(kNozzleTexture) : nullptr;
-    video::ITexture* fireball = driver ? driver->getTexture(kParticleTexture) : nullptr;
-    const f32 size = player ? 25.0f : 75.0f;
+    video::ITexture* glow = driver ? driver->getTexture(CraftFlames::kNozzleTexture) : nullptr;
+    video::ITexture* fireball = driver ? driver->getTexture(CraftFlames::kParticleTexture) : nullptr;
     for (int32_t j = 0; j < 4; ++j) {
         scene::ISceneNode* parent = j < 2 ? static_cast<scene::ISceneNode*>(bodyNode) : sideNode;
-        core::vector3df at;
-        if (j < 2) {
-            at.set(0.0f, 25.0f - 50.0f * j, 125.0f);
-            if (player && hullRow == 3) at.set(0.0f, 81.0f - 160.0f * j, 84.0f);
-            if (player && hullRow == 4) at.set(0.0f, 81.0f - 160.0f * j, 100.0f);
-        } else {
-            at.set((j - 2) * 450.0f - 225.0f, 0.0f, -80.0f);
-            if (player)
-                exhaustAnchors[j - 2] =
-                    manager->addEmptySceneNode(sideNode, -1);
-            if (player) exhaustAnchors[j - 2]->setPosition(core::vector3df((j - 2) * 450.0f - 225.0f, 0.0f, 0.0f));
-        }
-        scene::IBillboardSceneNode* nozzle = manager->addBillboardSceneNode(
-            parent, core::dimension2df(size, size), at, -1, video::SColor(255, 255, 255, 255),
-            video::SColor(255, 255, 255, 255));
-        nozzle->setMaterialFlag(video::EMF_LIGHTING, false);
-        nozzle->setMaterialFlag(video::EMF_ZWRITE_ENABLE, false);
-        nozzle->setMaterialType(video::EMT_TRANSPARENT_ADD_COLOR);
-        nozzle->setMaterialTexture(0, glow);
-        nozzleNodes[j] = nozzle;
-
-        scene::IParticleSystemSceneNode* particles = manager->addParticleSystemSceneNode(false, nozzle, -1);
-        const core::aabbox3df emitBox = j < 2 ? core::aabbox3df(-10, -10, 0, 10, 10, 300)
-                                              : core::aabbox3df(-10, -10, -300, 10, 10, 0);
-        scene::IParticleEmitter* emitter = particles->createBoxEmitter(
-            emitBox, core::vector3df(0, 0, 0), 200, 240, video::SColor(0, 255, 255, 255),
-            video::SColor(0, 255, 255, 255), 400, 800, 0, core::dimension2df(2, 2), core::dimension2df(2, 2));
-        particles->setEmitter(emitter);
-        emitter->drop();
-        scene::IParticleAffector* fade = particles->createFadeOutParticleAffector(video::SColor(0, 0, 0, 0), 1000);
-        particles->addAffector(fade);
-        fade->drop();
-        particles->setMaterialFlag(video::EMF_LIGHTING, false);
-        particles->setMaterialFlag(video::EMF_ZWRITE_ENABLE, false);
-        particles->setMaterialTexture(0, fireball);
-        particles->setMaterialType(video::EMT_TRANSPARENT_VERTEX_ALPHA);
-        exhaustParticles[j] = particles;
-
-        if (flameTrails[j]) flameTrails[j]->drop();
-        if (flameGlows[j]) flameGlows[j]->drop();
-        flameTrails[j] = new EnEffectSceneNode(manager->getRootSceneNode(), manager, player);
-        flameGlows[j] = new EnEffect2SceneNode(manager->getRootSceneNode(), manager, player);
+        flames.addNozzle(manager, j, parent, player, hullRow, glow, fireball);
         addJets(manager, j);
     }
     return true;
@@ -232,7 +171,7 @@ bool ShuttleShip::step(uint32_t elapsedMs, const CraftTrack& track) {
     if (ringNode) ringNode->updateAbsolutePosition();
     if (sideNode) sideNode->updateAbsolutePosition();
     if (shieldNode) shieldNode->updateAbsolutePosition();
-    for (scene::IBillboardSceneNode* nozzle : nozzleNodes)
+    for (scene::IBillboardSceneNode* nozzle : flames.nozzles)
         if (nozzle) nozzle->updateAbsolutePosition();
     return true;
 }
@@ -292,87 +231,6 @@ float ShuttleShip::pilotTargetSpeed(uint32_t elapsedMs, const CraftTrack& track)
 }
 
 void ShuttleShip::updateFlames(uint32_t elapsedMs) {
-    const f32 dt = static_cast<f32>(elapsedMs) / 1000.0f;
-    const f32 k = 50.0f * dt;
-    const f32 vMin = 30.0f * k;
-    const bool player = isPlayer != 0;
-    const core::vector3df rotation = bodyNode->getRotation();
-    const f32 p = rotation.X, y = rotation.Y;
-    const core::vector3df a = velocity.getHorizontalAngle();
-    const f32 w = player ? 12.0f : 15.0f;
-    const core::vector3df Wh(-w * cosDeg(a.Y), 0.0f, w * sinDeg(a.Y));
-    const core::vector3df Wv(0.0f, w, 0.0f);
-
-    const bool onE = player ? (thrustKey != 0 || steerThrust != 0) : thrustKey != 0;
-    const bool onS = player ? (brakeKey != 0 || steerBrake != 0) : brakeKey != 0;
-    const core::vector3df Xe =
-        core::vector3df(cosDeg(p) * sinDeg(y), -sinDeg(p), cosDeg(p) * cosDeg(y)) * (engineAccel * k * (onE ? 1.0f : 0.0f));
-    core::vector3df Xs(0, 0, 0);
-    const f32 speed = velocity.getLength();
-    if (speed > vMin) {
-        core::vector3df dir;
-        if (player && exhaustAnchors[0] && nozzleNodes[2]) {
-            exhaustAnchors[0]->updateAbsolutePosition();
-            nozzleNodes[2]->updateAbsolutePosition();
-            dir = nozzleNodes[2]->getAbsolutePosition() - exhaustAnchors[0]->getAbsolutePosition();
-        } else {
-            dir = velocity;
-        }
-        dir.normalize();
-        Xs = dir * (brakeAccel * k * (onS ? 1.0f : 0.0f));
-    }
-
-    const core::vector3df drift = velocity * dt;
-    core::vector3df circleA[13], circleB[13];
-    for (int32_t c = 0; c < 13; ++c) {
-        const f32 cx = 5.0f * cosDeg(30.0f * c), cy = 5.0f * sinDeg(30.0f * c);
-        circleA[c].set(cx * cosDeg(y), cy, -cx * sinDeg(y));
-        circleB[c].set(cx * cosDeg(a.Y), cy, -cx * sinDeg(a.Y));
-    }
-
-    for (int32_t j = 0; j < 4; ++j) {
-        if (!nozzleNodes[j]) continue;
-        const core::vector3df N = nozzleNodes[j]->getAbsolutePosition();
-        const core::vector3df& X = j < 2 ? Xe : Xs;
-        if (EnEffectSceneNode* trail = flameTrails[j]) {
-            trail->setVisible(true);
-            for (int32_t m = EnEffectSceneNode::kRows - 1; m >= 1; --m) {
-                core::vector3df D;
-                if (player) {
-                    D = X * 2.0f + drift;
-                } else if (j >= 2) {
-                    D = X * 3.0f + drift;
-                } else {
-                    const f32 f = 0.9f + static_cast<f32>(16 - m) / 160.0f;
-                    D = X * 3.0f + drift * (f * f);
-                }
-                for (auto& strip : trail->strips) {
-                    strip[2 * m].Pos = strip[2 * m - 2].Pos + D;
-                    strip[2 * m + 1].Pos = strip[2 * m - 1].Pos + D;
-                }
-            }
-            trail->strips[0][0].Pos = N + Wh;
-            trail->strips[0][1].Pos = N - Wh;
-            trail->strips[2][0].Pos = N + Wh;
-            trail->strips[2][1].Pos = N - Wh;
-            trail->strips[1][0].Pos = N + Wv;
-            trail->strips[1][1].Pos = N - Wv;
-            trail->strips[3][0].Pos = N + Wv;
-            trail->strips[3][1].Pos = N - Wv;
-        }
-        if (EnEffect2SceneNode* glowNode = flameGlows[j]) {
-            const bool lit = j < 2 ? (engineHeld > 0 || engineReleased < 8) : (brakeHeld > 0 || brakeReleased < 8);
-            glowNode->setVisible(lit);
-            const core::vector3df G = X * (player ? 0.15f : 0.3f) + drift;
-            for (int32_t r = EnEffect2SceneNode::kRings - 1; r >= 1; --r) {
-                for (int32_t c = 0; c < EnEffect2SceneNode::kColumns; ++c) {
-                    core::vector3df pos = glowNode->grid[13 * (r - 1) + c].Pos + G;
-                    if (j < 2 && engineHeld >= r) pos += circleA[c];
-                    else if (j >= 2 && brakeHeld >= r && speed > k) pos += circleB[c];
-                    glowNode->grid[13 * r + c].Pos = pos;
-                }
-            }
-            for (int32_t c = 0; c < EnEffect2SceneNode::kColumns; ++c) glowNode->grid[c].Pos = N + circleA[c];
-        }
-    }
+    rotation = bodyNode->getRotation();
+    flames.update(elapsedMs, *this);
 }

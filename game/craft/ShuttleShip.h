@@ -1,4 +1,4 @@
-// Base of every racing craft: parts, scene nodes, the motion model, tube walls, rings, collisions.
+// Base of every racing craft: parts, scene nodes, shield, and the motion, pilots and flames it runs.
 #pragma once
 
 #include <irrlicht.h>
@@ -6,11 +6,11 @@
 #include <cstdint>
 
 #include "craft/CraftBody.h"
+#include "craft/CraftFlames.h"
 #include "craft/CraftTrack.h"
 
 class EnEffectSceneNode;
 class EnEffect2SceneNode;
-class ThEffectSceneNode;
 struct SoundBank;
 
 // The motion state is the craft's own (a CraftBody); its pose lives on the body node between steps.
@@ -19,8 +19,8 @@ class ShuttleShip : public CraftBody {
 public:
     static constexpr const char* kShieldMeshFile = "data/model/shuttle00shield.x";
     static constexpr const char* kHull4SideMeshFile = "data/model/shuttle04side.x";
-    static constexpr const char* kNozzleTexture = "data/model/particlewhite.bmp";
-    static constexpr const char* kParticleTexture = "data/model/fireball.bmp";
+    static constexpr const char* kNozzleTexture = CraftFlames::kNozzleTexture;
+    static constexpr const char* kParticleTexture = CraftFlames::kParticleTexture;
 
     ShuttleShip();
     virtual ~ShuttleShip();
@@ -57,13 +57,11 @@ public:
     irr::scene::IAnimatedMeshSceneNode* ringNode;
     irr::scene::IAnimatedMeshSceneNode* sideNode;
     irr::scene::IMeshSceneNode* shieldNode;
-    irr::scene::IBillboardSceneNode* nozzleNodes[4];  // 0, 1 main engine; 2, 3 side engines
-    irr::scene::ISceneNode* exhaustAnchors[2];        // player: on the side-engine axis
-    irr::scene::IParticleSystemSceneNode* exhaustParticles[4];
-    EnEffectSceneNode* flameTrails[4];  // one reference each
-    EnEffect2SceneNode* flameGlows[4];  // one reference each
-    ThEffectSceneNode* pitchJets[4];    // player only
-    ThEffectSceneNode* yawJets[4];
+    CraftFlames flames;
+    // The nozzles, trails and glows of `flames` by the names the race and tutorial screens use.
+    irr::scene::IBillboardSceneNode* (&nozzleNodes)[4] = flames.nozzles;  // 0, 1 main engine; 2, 3 side engines
+    EnEffectSceneNode* (&flameTrails)[4] = flames.trails;
+    EnEffect2SceneNode* (&flameGlows)[4] = flames.glows;
     SoundBank* soundBank;
 
     int32_t soundChannels[32];
