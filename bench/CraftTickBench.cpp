@@ -4,8 +4,6 @@
 #include <irrlicht.h>
 
 #include "craft/CraftTrack.h"
-#include "craft/EnEffect2SceneNode.h"
-#include "craft/EnEffectSceneNode.h"
 #include "craft/ShuttleShipEnemy.h"
 #include "craft/ShuttleShipMine.h"
 #include "race/CourseTable.h"
@@ -43,11 +41,7 @@ static void BM_RaceTick(benchmark::State& state) {
         craft->bodyNode->setPosition(core::vector3df((slot % 4) * 1750.0f - 2625.0f, (slot / 4) * 1250.0f - 1875.0f, 0));
         craft->bodyNode->setRotation(core::vector3df(track.rotations[0].X, track.rotations[0].Y - 180.0f, 0));
         craft->bodyNode->updateAbsolutePosition();
-        for (int j = 0; j < 4; ++j) {
-            craft->nozzleNodes[j]->updateAbsolutePosition();
-            craft->flameTrails[j]->resetTrail(craft->nozzleNodes[j]->getAbsolutePosition());
-            craft->flameGlows[j]->resetTrail(craft->nozzleNodes[j]->getAbsolutePosition());
-        }
+        craft->flames.reset();
     }
     for (auto _ : state) {
         player.control(25, nullptr, track);

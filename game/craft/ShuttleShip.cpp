@@ -1,112 +1,18 @@
-// The craft base: set-up from the catalogue, assembly, motion step, walls, rings, collisions,
-// shield glow and the automatic pilots of the rivals and of the player's craft.
+// The craft base: set-up from the catalogue, its nodes, and the scene side of motion and pilots.
+//
+// The motion step, the collisions and the pilots run on the plain motion state (CraftBody); this
+// file moves the body node's pose in and out around them and shows what they leave for the scene.
 #include "craft/ShuttleShip.h"
 
-#include <cmath>
 #include <cstring>
 
 #include "career/CraftCatalogue.h"
-#include "craft/EnEffect2SceneNode.h"
-#include "craft/EnEffectSceneNode.h"
-#include "craft/ThEffectSceneNode.h"
+#include "craft/CraftAngles.h"
+#include "craft/CraftMotion.h"
+#include "craft/PlayerPilot.h"
+#include "craft/RivalPilot.h"
 
 using namespace irr;
-
-namespace {
-
-f32 sinDeg(f32 a) { return std::sin(a * core::DEGTORAD); }
-f32 cosDeg(f32 a) { return std::cos(a * core::DEGTORAD); }
-
-// Once into [0, 360).
-f32 wrapOnce(f32 a) {
-    if (a >= 360.0f) return a - 360.0f;
-    if (a < 0.0f) return a + 360.0f;
-    return a;
-}
-
-// Once into [-180, 180].
-f32 signedOnce(f32 e) {
-    if (e > 180.0f) return e - 360.0f;
-    if (e < -180.0f) return e + 360.0f;
-    return e;
-}
-
-// One axis of the ramped turn: counters, rate fraction and the new angle.
-void turnAxis(int32_t input, int32_t& held, int32_t& released, int32_t& lastDir, int32_t ramp, f32 rate, f32 dt,
-              f32& angle) {
-    held = input != 0 ? held + 1 : 0;
-    released = input != 0 ? 0 : released + 1;
-    if (input != 0) lastDir = input;
-    f32 r = 0.0f;
-    if (held > 0) r = static_cast<f32>(held) / static_cast<f32>(ramp);
-    if (released > 0) r = static_cast<f32>(ramp - released) / static_cast<f32>(ramp);
-    if (!(r >= 0.0f)) r = 0.0f;  // also a NaN of a zero ramp
-    if (r > 1.0f) r = 1.0f;
-    angle += rate * 360.0f * dt * r * static_cast<f32>(lastDir);
-    angle = wrapOnce(angle);
-}
-
-// Speed bands of the pilot: upper speed (units of 50 per second), thrust, gain, window a; b..c-1.
-struct PilotBand {
-    f32 upTo;
-    bool thrust;
-    f32 gain;
-    int32_t a, b, c;
-};
-const PilotBand kBands[] = {
-    {155.0f, true, 2.0f, 0, 1, 2},    {232.5f, true, 3.0f, 1, 1, 3},  {310.0f, true, 3.5f, 1, 2, 4},
-    {387.5f, true, 4.0f, 1, 2, 4},    {465.0f, true, 4.5f, 1, 2, 5},  {542.5f, true, 5.0f, 1, 2, 5},
-    {697.5f, true, 5.5f, 1, 3, 5},    {775.0f, true, 16.0f, 1, 4, 7}, {852.5f, true, 16.0f, 1, 5, 10},
-    {3.4e38f, false, 30.0f, 1, 8, 11},
-};
-constexpr f32 kDirectAimSpeed = 77.5f;
-
-// Nose angles of a body rotation: the horizontal angle (pitch, yaw) of its thrust direction,
-// the pitch not wrapped.
-core::vector3df noseOf(const core::vector3df& bodyRotation) {
-    f32 noseYaw = bodyRotation.Y + 180.0f;
-    if (noseYaw >= 360.0f) noseYaw -= 360.0f;
-    return core::vector3df(360.0f - bodyRotation.X, noseYaw, bodyRotation.Z);
-}
-
-// Turns the nose toward a target dY degrees round in yaw and dX in pitch (each in [0, 360)),
-// leaving errors within half a degree alone.
-void steerBy(f32 dY, f32 dX, int32_t& yawInput, int32_t& pitchInput) {
-    if (dY > 0.5f && dY <= 180.0f) yawInput = 1;
-    else if (dY > 180.0f && dY < 359.5f) yawInput = -1;
-    if (dX > 0.5f && dX <= 180.0f) pitchInput = -1;
-    else if (dX > 180.0f && dX < 359.5f) pitchInput = 1;
-}
-
-// The player's pilot (pilotWithinAbility). The player's craft slides along the tube wall, losing
-// speed and energy while it scrapes, and retires when its battery runs flat; a rival bounces off
-// for free on a battery that never ends its race. The speed-band pilot leans on both (it thrusts
-// almost all the time, brakes often and lets the wall turn it in the hard corners), which runs
-// the player's battery flat, so the player's craft holds a speed it can turn and brake at, points
-// its thrust where the course needs it and coasts when nothing needs correcting.
-constexpr f32 kAccelPerSecond = 50.0f;  // the motion step's k = 50 dt: engine factors x 50 = units/s^2
-constexpr f32 kCornerGrip = 0.9f;       // share of the main engine planned for turning through a corner
-constexpr f32 kBrakeShare = 0.6f;       // share of the side engine counted on when slowing for a corner
-constexpr f32 kCornerEntry = 0.5f;      // a corner begins this share of its incoming segment before the ring
-constexpr f32 kSwingAngle = 90.0f;      // degrees the nose swings to push sideways
-constexpr f32 kSwingDrift = 0.45f;      // share of the usable tube radius the craft may drift meanwhile
-constexpr int32_t kCornersAhead = 9;    // corners weighed: the ring just passed and the next eight
-constexpr f32 kTopSpeed = 852.5f * 50.0f;  // the speed above which the speed-band pilot coasts
-constexpr f32 kCrawlSpeed = 2000.0f;    // never aim slower (a course too tight for any speed)
-constexpr f32 kGovernorFrom = 0.1f;     // share of the race flown before the pace is judged
-constexpr f32 kBatteryReserve = 0.15f;  // share of the battery kept for the unforeseen
-constexpr f32 kSlowestPace = 0.6f;      // the energy governor lowers the speed at most to this share
-constexpr f32 kLookAheadSeconds = 2.0f;  // the aim point lies this far ahead along the course line,
-constexpr f32 kLookAheadMin = 3000.0f;   // and at least this far
-constexpr int32_t kSegmentsAhead = 11;  // segments walked to find it
-constexpr f32 kCorrectionSeconds = 1.0f;  // the wanted velocity is reached over this time
-constexpr f32 kBrakeTilt = 0.3f;       // while slowing, the nose leans back at most this share of the sideways push
-constexpr f32 kThrustThreshold = 0.3f;  // thrust only for a wanted acceleration above this share of the engine's
-constexpr f32 kThrustCone = 40.0f;     // and with the nose within this many degrees of it
-constexpr f32 kBrakeAbove = 1.1f;      // the side engine fires above this share of the target speed
-constexpr f32 kNosePitchLimit = 60.0f;  // the nose is kept this far from straight up or down
-
-}  // namespace
 
 ShuttleShip::ShuttleShip()
     : bodyMesh(nullptr),
@@ -118,35 +24,9 @@ ShuttleShip::ShuttleShip()
       sideNode(nullptr),
       shieldNode(nullptr),
       soundBank(nullptr),
-      pitchHeld(0),
-      yawHeld(0),
-      pitchReleased(0),
-      yawReleased(0),
-      engineHeld(0),
-      brakeHeld(0),
-      engineReleased(0),
-      brakeReleased(0),
       cameraMode(0),
-      velocity(0, 0, 0),
-      lastPosition(0, 0, 0),
       racerIndex(0),
-      ringProgress(0.0f),
-      collided(0),
       shieldFrames(0),
-      hitCount(0),
-      pitchRate(0.0f),
-      yawRate(0.0f),
-      pitchRamp(1),
-      yawRamp(1),
-      engineAccel(0.0f),
-      brakeAccel(0.0f),
-      engineDrain(0.0f),
-      brakeDrain(0.0f),
-      mass(1.0f),
-      bounce(0.0f),
-      radius(0.0f),
-      battery(0.0f),
-      batteryCapacity(0.0f),
       gridSlot(0),
       hullRow(0),
       thrusterRow(0),
@@ -154,17 +34,7 @@ ShuttleShip::ShuttleShip()
       engineRow(0),
       sideEngineRow(0),
       stencilShadows(0),
-      isPlayer(0),
       finished(0) {
-    for (int j = 0; j < 4; ++j) {
-        nozzleNodes[j] = nullptr;
-        exhaustParticles[j] = nullptr;
-        flameTrails[j] = nullptr;
-        flameGlows[j] = nullptr;
-        pitchJets[j] = nullptr;
-        yawJets[j] = nullptr;
-    }
-    exhaustAnchors[0] = exhaustAnchors[1] = nullptr;
     std::memset(soundChannels, 0, sizeof(soundChannels));
     ShuttleShip::leaveRace();
 }
@@ -180,12 +50,7 @@ void ShuttleShip::leaveRace() {
     thrustFactor = brakeFactor = 1.0f;
     lapsCompleted = ringsPassed = 0;
     easyMode = tutorialMode = 0;
-    for (int j = 0; j < 4; ++j) {
-        if (flameTrails[j]) flameTrails[j]->drop();
-        flameTrails[j] = nullptr;
-        if (flameGlows[j]) flameGlows[j]->drop();
-        flameGlows[j] = nullptr;
-    }
+    flames.dropTrails();
     if (shieldMesh) shieldMesh->drop();
     shieldMesh = nullptr;
 }
@@ -269,192 +134,45 @@ bool ShuttleShip::assembleCraft(video::IVideoDriver* driver, scene::ISceneManage
         }
     }
 
-    video::ITexture* glow = driver ? driver->getTexture(kNozzleTexture) : nullptr;
-    video::ITexture* fireball = driver ? driver->getTexture(kParticleTexture) : nullptr;
-    const f32 size = player ? 25.0f : 75.0f;
+    video::ITexture* glow = driver ? driver->getTexture(CraftFlames::kNozzleTexture) : nullptr;
+    video::ITexture* fireball = driver ? driver->getTexture(CraftFlames::kParticleTexture) : nullptr;
     for (int32_t j = 0; j < 4; ++j) {
         scene::ISceneNode* parent = j < 2 ? static_cast<scene::ISceneNode*>(bodyNode) : sideNode;
-        core::vector3df at;
-        if (j < 2) {
-            at.set(0.0f, 25.0f - 50.0f * j, 125.0f);
-            if (player && hullRow == 3) at.set(0.0f, 81.0f - 160.0f * j, 84.0f);
-            if (player && hullRow == 4) at.set(0.0f, 81.0f - 160.0f * j, 100.0f);
-        } else {
-            at.set((j - 2) * 450.0f - 225.0f, 0.0f, -80.0f);
-            if (player)
-                exhaustAnchors[j - 2] =
-                    manager->addEmptySceneNode(sideNode, -1);
-            if (player) exhaustAnchors[j - 2]->setPosition(core::vector3df((j - 2) * 450.0f - 225.0f, 0.0f, 0.0f));
-        }
-        scene::IBillboardSceneNode* nozzle = manager->addBillboardSceneNode(
-            parent, core::dimension2df(size, size), at, -1, video::SColor(255, 255, 255, 255),
-            video::SColor(255, 255, 255, 255));
-        nozzle->setMaterialFlag(video::EMF_LIGHTING, false);
-        nozzle->setMaterialFlag(video::EMF_ZWRITE_ENABLE, false);
-        nozzle->setMaterialType(video::EMT_TRANSPARENT_ADD_COLOR);
-        nozzle->setMaterialTexture(0, glow);
-        nozzleNodes[j] = nozzle;
-
-        scene::IParticleSystemSceneNode* particles = manager->addParticleSystemSceneNode(false, nozzle, -1);
-        const core::aabbox3df emitBox = j < 2 ? core::aabbox3df(-10, -10, 0, 10, 10, 300)
-                                              : core::aabbox3df(-10, -10, -300, 10, 10, 0);
-        scene::IParticleEmitter* emitter = particles->createBoxEmitter(
-            emitBox, core::vector3df(0, 0, 0), 200, 240, video::SColor(0, 255, 255, 255),
-            video::SColor(0, 255, 255, 255), 400, 800, 0, core::dimension2df(2, 2), core::dimension2df(2, 2));
-        particles->setEmitter(emitter);
-        emitter->drop();
-        scene::IParticleAffector* fade = particles->createFadeOutParticleAffector(video::SColor(0, 0, 0, 0), 1000);
-        particles->addAffector(fade);
-        fade->drop();
-        particles->setMaterialFlag(video::EMF_LIGHTING, false);
-        particles->setMaterialFlag(video::EMF_ZWRITE_ENABLE, false);
-        particles->setMaterialTexture(0, fireball);
-        particles->setMaterialType(video::EMT_TRANSPARENT_VERTEX_ALPHA);
-        exhaustParticles[j] = particles;
-
-        if (flameTrails[j]) flameTrails[j]->drop();
-        if (flameGlows[j]) flameGlows[j]->drop();
-        flameTrails[j] = new EnEffectSceneNode(manager->getRootSceneNode(), manager, player);
-        flameGlows[j] = new EnEffect2SceneNode(manager->getRootSceneNode(), manager, player);
+        flames.addNozzle(manager, j, parent, player, hullRow, glow, fireball);
         addJets(manager, j);
     }
     return true;
 }
 
+void ShuttleShip::readPose() {
+    position = bodyNode->getPosition();
+    rotation = bodyNode->getRotation();
+}
+
 bool ShuttleShip::step(uint32_t elapsedMs, const CraftTrack& track) {
-    const f32 dt = static_cast<f32>(elapsedMs) / 1000.0f;
-    const f32 k = 50.0f * dt;
-    const f32 vMin = 30.0f * k;
-
-    // 1-2. Engines requested and their energy.
-    const bool engineOn = thrustKey != 0 || steerThrust != 0;
-    const bool brakeOn = brakeKey != 0 || steerBrake != 0;
-    if (engineOn) battery -= engineDrain * dt;
-    if (brakeOn) battery -= brakeDrain * dt;
-
-    // 3. Side engine: against the motion, only when moving.
-    core::vector3df B(0, 0, 0), Bh(0, 0, 0);
-    if (velocity.getLength() > vMin) {
-        const f32 F = brakeAccel * k * (brakeOn ? 1.0f : 0.0f);
-        const core::vector3df a = velocity.getHorizontalAngle();
-        const core::vector3df unit(cosDeg(a.X) * sinDeg(a.Y), -sinDeg(a.X), cosDeg(a.X) * cosDeg(a.Y));
-        B = unit * -F;
-        Bh = B * dt * 0.5f;
-    }
-
-    // 4. Main engine along the nose.
-    core::vector3df rotation = bodyNode->getRotation();
-    const f32 p = rotation.X, y = rotation.Y;
-    const f32 F = engineAccel * k * (engineOn ? 1.0f : 0.0f);
-    const core::vector3df u(-cosDeg(p) * sinDeg(y), sinDeg(p), -cosDeg(p) * cosDeg(y));
-    const core::vector3df E = u * F;
-    const core::vector3df Eh = E * dt * 0.5f;
-
-    // 5. Engine counters.
-    engineHeld = engineOn ? engineHeld + 1 : 0;
-    brakeHeld = brakeOn ? brakeHeld + 1 : 0;
-    engineReleased = engineOn ? 0 : engineReleased + 1;
-    brakeReleased = brakeOn ? 0 : brakeReleased + 1;
-
-    const core::vector3df P = bodyNode->getPosition();
-    f32 pass = -1.0f;
-    if (track.ringCount > 0) {
-        // 6-7. Where the craft is along the current segment.
-        const int32_t i = ringsPassed;
-        const core::vector3df& R0 = track.positions[track.wrap(i)];
-        const core::vector3df& R1 = track.positions[track.wrap(i + 1)];
-        const core::vector3df& R2 = track.positions[track.wrap(i + 2)];
-        const f32 r0 = CraftTrack::kTubePerSize * track.sizes[track.wrap(i)];
-        const f32 r1 = CraftTrack::kTubePerSize * track.sizes[track.wrap(i + 1)];
-        const core::vector3df D = R1 - R0;
-        const f32 lengthD = D.getLength();
-        const f32 t = (P - R0).dotProduct(D) / lengthD / lengthD;
-        ringProgress = t;
-        const core::vector3df toNext = R2 - R1;
-        pass = (P - R1).dotProduct(toNext) / ((P - R1).getLength() * toNext.getLength());
-
-        // 8. Tube test at the position the craft is heading for.
-        const core::vector3df Q = R0 + D * t;
-        const f32 tc = core::clamp(t, 0.0f, 1.0f);
-        const core::vector3df ahead = P + velocity * dt;
-        const f32 allowed = (1.0f - tc) * r0 + tc * r1 - kWallMargin;
-        if ((ahead - Q).getLength() <= allowed) {
-            // 9. Inside.
-            hitCount = 0;
-            wallBounce.set(-1.0f, -1.0f, -1.0f);
-            if (shieldNode) shieldNode->setVisible(false);
-        } else if (isPlayer) {
-            // 10. The player's craft slides along the wall and pays for the speed it loses.
-            if (wallBounce.X < 0.0f) {
-                const core::vector3df d = D / lengthD;
-                const f32 speed = velocity.getLength();
-                // A craft at rest has no direction: its factors then follow the tube alone.
-                const core::vector3df w = speed > 0.0f ? velocity / speed : core::vector3df(0, 0, 0);
-                wallBounce.X = 1.0f - std::fabs(std::fabs(w.X) - std::fabs(d.X));
-                wallBounce.Y = 1.0f - std::fabs(std::fabs(w.Y) - std::fabs(d.Y));
-                wallBounce.Z = 1.0f - std::fabs(std::fabs(w.Z) - std::fabs(d.Z));
-                flashShield(P, Q);
-            }
-            if ((P + velocity * dt - Q).getLength() > (P - Q).getLength()) {
-                const core::vector3df vOld = velocity;
-                velocity.X *= wallBounce.X;
-                velocity.Y *= wallBounce.Y;
-                velocity.Z *= wallBounce.Z;
-                velocity *= 0.95f;
-                const f32 m = (easyMode || tutorialMode) ? 0.5f : 1.0f;
-                battery -= (vOld.getLength() - velocity.getLength()) * mass * 0.001f * 0.005f * m;
-            }
-            ++hitCount;
-        } else {
-            // 11. A rival bounces off: the radial part mirrored, the speed cut by the angle.
-            const core::vector3df N = Q - P;
-            const f32 c = (-velocity).dotProduct(N) / (N.getLength() * velocity.getLength());
-            if (c >= 0.0f) {
-                const f32 s = (-velocity).dotProduct(N) / N.getLengthSQ();
-                velocity += N * (2.0f * s);
-                const f32 ac = std::fabs(c);
-                velocity *= ac < 0.5f ? 0.6f : (ac < 0.866f ? 0.3f : 0.1f);
-            }
-            ++hitCount;
-        }
-    }
-
-    // 12. Integration.
-    lastPosition = P;
-    bodyNode->setPosition(P + velocity * dt + Eh + Bh);
-    velocity += E + B;
-
-    // 13. Ramped turning.
-    turnAxis(pitchInput, pitchHeld, pitchReleased, lastPitchDir, pitchRamp, pitchRate, dt, rotation.X);
-    turnAxis(yawInput, yawHeld, yawReleased, lastYawDir, yawRamp, yawRate, dt, rotation.Y);
+    readPose();
+    const craftmotion::StepOutcome outcome = craftmotion::step(*this, elapsedMs, track);
+    bodyNode->setPosition(position);
     bodyNode->setRotation(rotation);
 
-    // 14. The ring turns to face the travel, the pods pitch into it.
-    if (velocity.getLength() > vMin) {
+    // Shield: hidden inside the tube, lit toward the wall the player's craft has just met.
+    if (outcome.insideTube && shieldNode) shieldNode->setVisible(false);
+    if (outcome.wallStruck) flashShield(outcome.strikeFrom, outcome.strikeCentre);
+
+    // The ring turns to face the travel, the pods pitch into it.
+    if (outcome.travelling) {
         const core::vector3df a = velocity.getHorizontalAngle();
         if (ringNode) ringNode->setRotation(core::vector3df(0.0f, a.Y + 180.0f - rotation.Y, rotation.Z));
         if (sideNode) sideNode->setRotation(core::vector3df(-a.X - rotation.X, 0.0f, rotation.Z));
     }
 
-    // 15. Rings and laps.
-    if (track.ringCount > 0) {
-        if (pass >= 0.0f) {
-            ++ringsPassed;
-            ringProgress = 0.0f;
-            if (ringsPassed % track.ringCount == 0) lapsCompleted = ringsPassed / track.ringCount;
-        } else if (ringsPassed > 0 && ringProgress < 0.0f) {
-            --ringsPassed;
-        }
-    }
-
-    // 16.
+    // Every node of the craft where the step left it, for the flames and the camera that follow.
     bodyNode->updateAbsolutePosition();
     if (ringNode) ringNode->updateAbsolutePosition();
     if (sideNode) sideNode->updateAbsolutePosition();
     if (shieldNode) shieldNode->updateAbsolutePosition();
-    for (scene::IBillboardSceneNode* nozzle : nozzleNodes)
+    for (scene::IBillboardSceneNode* nozzle : flames.nozzles)
         if (nozzle) nozzle->updateAbsolutePosition();
-    collided = 0;
     return true;
 }
 
@@ -482,346 +200,37 @@ bool ShuttleShip::collideWith(uint32_t, ShuttleShip* const* others, int32_t coun
         if (collided) break;
         ShuttleShip* O = others[n];
         if (!O || O == this) continue;
-        const core::vector3df PA = bodyNode->getPosition();
-        const core::vector3df PO = O->bodyNode->getPosition();
-        const core::vector3df d = PO - PA;
-        const f32 L = d.getLength();
-        const f32 R = radius + O->radius;
-        if (L >= R) continue;
-        const f32 L2 = L * L;
-        const core::vector3df uA = d * (velocity.dotProduct(d) / L2);
-        const core::vector3df tA = velocity - uA;
-        const core::vector3df dO = PA - PO;
-        const core::vector3df uO = dO * (O->velocity.dotProduct(dO) / L2);
-        const core::vector3df tO = O->velocity - uO;
-        const f32 kA = (1.0f + bounce) / (1.0f + mass / O->mass);
-        const f32 kO = (1.0f + O->bounce) / (1.0f + O->mass / mass);
-        velocity = uA + (uO - uA) * kA + tA;
-        O->velocity = uO + (uA - uO) * kO + tO;
-        const f32 h = (1.0f - L / R) * 0.5f;
-        bodyNode->setPosition(PA + (PA - PO) * (h * (R / L)));
-        O->bodyNode->setPosition(PO + (PO - PA) * (h * (R / L)));
-        battery -= mass / 50.0f;
+        position = bodyNode->getPosition();
+        O->position = O->bodyNode->getPosition();
+        const core::vector3df PA = position, PO = O->position;
+        if (!craftmotion::collide(*this, *O)) continue;
+        bodyNode->setPosition(position);
+        O->bodyNode->setPosition(O->position);
         O->flashShield(PA, PO);
-        O->collided = 1;
         flashShield(PO, PA);
-        collided = 1;
     }
     return true;
 }
 
 void ShuttleShip::blendAngles(const core::vector3df& a, const core::vector3df& b, core::vector3df& out) const {
-    const f32 in[2][2] = {{a.X, b.X}, {a.Y, b.Y}};
-    f32 result[2];
-    for (int axis = 0; axis < 2; ++axis) {
-        f32 m = (in[axis][0] + in[axis][1]) / 2.0f;
-        if (std::fabs(in[axis][0] - in[axis][1]) > 180.0f) {
-            m += 180.0f;
-            if (m >= 360.0f) m -= 360.0f;
-            if (m < 0.0f) m += 360.0f;
-        }
-        result[axis] = m;
-    }
-    out.X = result[0];
-    out.Y = result[1];
+    craftangles::blendAngles(a, b, out);
 }
 
 void ShuttleShip::pilot(uint32_t elapsedMs, const CraftTrack& track) {
-    pitchInput = yawInput = thrustKey = brakeKey = 0;
-    if (track.ringCount <= 0 || !bodyNode) return;
-    if (isPlayer) {
-        pilotWithinAbility(elapsedMs, track);
+    if (track.ringCount <= 0 || !bodyNode) {
+        pitchInput = yawInput = thrustKey = brakeKey = 0;
         return;
     }
-    bool overSteer = false;
-
-    const int32_t i = ringsPassed;
-    core::vector3df R[5];
-    for (int32_t k = 0; k < 5; ++k) R[k] = track.positions[track.wrap(i + k)];
-    core::vector3df L[12];
-    for (int32_t k = 0; k < 12; ++k) L[k] = track.headings[track.wrap(i + k)];
-    const core::vector3df P = bodyNode->getPosition();
-    const core::vector3df v = velocity;
-    const f32 sp = v.getLength() / 50.0f;
-    const f32 s1 = track.sizes[track.wrap(i + 1)];
-    const core::vector3df travel = v.getHorizontalAngle();
-    const core::vector3df nose = noseOf(bodyNode->getRotation());
-    core::vector3df target = nose;
-
-    // 2. Speed band.
-    if (sp <= kDirectAimSpeed) {
-        thrustKey = 1;
-        const core::vector3df aim = (R[1] - P).getHorizontalAngle();
-        target.X = aim.X;
-        target.Y = aim.Y;
-    } else {
-        const PilotBand* band = &kBands[0];
-        for (const PilotBand& candidate : kBands) {
-            band = &candidate;
-            if (sp <= candidate.upTo) break;
-        }
-        if (band->thrust) thrustKey = 1;
-        const int32_t a = band->a, b = band->b, c = band->c;
-        // 3. Does the window cross 0/360?
-        bool yawWrap = std::fabs(L[b].Y - L[a].Y) > 180.0f;
-        bool pitchWrap = std::fabs(L[b].X - L[a].X) > 180.0f;
-        for (int32_t k = b; k <= c - 2; ++k) {
-            if (std::fabs(L[k].Y - L[k + 1].Y) > 180.0f) yawWrap = true;
-            if (std::fabs(L[k].X - L[k + 1].X) > 180.0f) pitchWrap = true;
-        }
-        // 4. Mean direction of the window.
-        auto lift = [](f32 angle, bool wrap) { return wrap && angle <= 90.0f ? angle + 360.0f : angle; };
-        f32 sumY = lift(L[a].Y, yawWrap), sumX = lift(L[a].X, pitchWrap);
-        for (int32_t k = b; k < c; ++k) {
-            sumY += lift(L[k].Y, yawWrap);
-            sumX += lift(L[k].X, pitchWrap);
-        }
-        const f32 count = static_cast<f32>(c - b + 1);
-        const f32 meanY = sumY / count, meanX = sumX / count;
-        // 5. Yaw, over-corrected by the band's gain.
-        f32 e = signedOnce(meanY - travel.Y) * band->gain;
-        if (std::fabs(e) > 75.0f) brakeKey = 1;
-        if (e > 180.0f) {
-            e = 175.0f;
-            overSteer = true;
-        } else if (e < -180.0f) {
-            e = -175.0f;
-            overSteer = true;
-        }
-        target.Y = wrapOnce(travel.Y + e);
-        // 6. Pitch.
-        e = core::clamp(signedOnce(meanX - travel.X) * band->gain, -90.0f, 90.0f);
-        target.X = wrapOnce(travel.X + e);
-    }
-
-    // 7. Keep to the tube near the rings at low speed.
-    const core::vector3df Q = R[0] + (R[1] - R[0]) * ringProgress;
-    const f32 d = (P - Q).getLength();
-    const f32 W = 50.0f * s1;
-    const core::vector3df afterNext = (R[2] - P).getHorizontalAngle();
-    if (d > W - 1250.0f && sp < 300.0f) {
-        target.X = afterNext.X;
-        target.Y = afterNext.Y;
-    } else if (d > W - 2500.0f && sp < 300.0f) {
-        blendAngles(target, afterNext, target);
-    }
-
-    // 8. Two seconds ahead.
-    const core::vector3df F = P + v * 2.0f;
-    f32 uAlong = 0.0f;
-    core::vector3df A, Bk;
-    for (int32_t k = 0; k < 4; ++k) {
-        A = R[k];
-        Bk = R[k + 1];
-        const core::vector3df seg = Bk - A;
-        uAlong = (F - A).dotProduct(seg) / seg.getLengthSQ();
-        if (uAlong >= 0.0f && uAlong < 1.0f) break;
-    }
-    const core::vector3df Pq = A + (Bk - A) * uAlong;
-    if ((F - Pq).getLength() > W - 500.0f && sp > 100.0f && sp < 300.0f) {
-        const core::vector3df aim = (Pq - F).getHorizontalAngle();
-        target.X = aim.X;
-        target.Y = aim.Y;
-        brakeKey = 1;
-    }
-
-    // 9. Steer the nose toward the target.
-    const f32 dY = wrapOnce(target.Y - nose.Y);
-    const f32 dX = wrapOnce(target.X - nose.X);
-    steerBy(dY, dX, yawInput, pitchInput);
-    if (overSteer && ((dY > 90.0f && dY < 270.0f) || (dX > 90.0f && dX < 270.0f))) thrustKey = 0;
+    readPose();
+    if (isPlayer) playerpilot::fly(*this, elapsedMs, track);
+    else rivalpilot::fly(*this, track);
 }
 
 float ShuttleShip::pilotTargetSpeed(uint32_t elapsedMs, const CraftTrack& track) const {
-    if (track.ringCount <= 0) return kCrawlSpeed;
-    const int32_t i = ringsPassed;
-    const f32 t = core::clamp(ringProgress, 0.0f, 1.0f);
-    const f32 cornerAccel = engineAccel * kAccelPerSecond * kCornerGrip;
-    const f32 brakeDecel = brakeAccel * kAccelPerSecond * kBrakeShare;
-    // Seconds the nose needs to swing round and push sideways, on its slower axis with the ramp.
-    const f32 degreesPerSecond = core::max_(core::min_(pitchRate, yawRate) * 360.0f, 1.0f);
-    const f32 rampSeconds = static_cast<f32>(core::max_(pitchRamp, yawRamp)) * static_cast<f32>(elapsedMs) / 1000.0f;
-    const f32 swing = kSwingAngle / degreesPerSecond + rampSeconds;
-
-    // Each corner allows v^2 = the lesser of: the planned sideways push times the corner's radius
-    // (a bend of `turn` radians over its two half segments), and what keeps the drift while the
-    // nose swings round within the tube (drift = v^2 swing^2 / 2 radius); plus what the brake can
-    // shed on the way there.
-    f32 best = kTopSpeed * kTopSpeed;
-    core::vector3df inDir = track.positions[track.wrap(i)] - track.positions[track.wrap(i - 1)];
-    f32 inLength = inDir.getLength();
-    f32 toRing = 0.0f;  // distance to ring i + m; the ring just passed lies behind
-    for (int32_t m = 0; m < kCornersAhead; ++m) {
-        const core::vector3df outDir = track.positions[track.wrap(i + m + 1)] - track.positions[track.wrap(i + m)];
-        const f32 outLength = outDir.getLength();
-        if (m == 0) toRing = -t * outLength;
-        if (inLength > 0.0f && outLength > 0.0f) {
-            const f32 turn = std::acos(core::clamp(inDir.dotProduct(outDir) / (inLength * outLength), -1.0f, 1.0f));
-            if (turn > 1e-4f) {
-                const f32 radius = 0.5f * (inLength + outLength) / turn;
-                const f32 usable = CraftTrack::kTubePerSize * track.sizes[track.wrap(i + m)] - kWallMargin;
-                const f32 drift = kSwingDrift * core::max_(usable, 0.0f);
-                const f32 corner = core::min_(cornerAccel * radius, 2.0f * drift * radius / (swing * swing));
-                const f32 brakeRun = core::max_(toRing - kCornerEntry * inLength, 0.0f);
-                best = core::min_(best, corner + 2.0f * brakeDecel * brakeRun);
-            }
-        }
-        toRing += outLength;
-        inDir = outDir;
-        inLength = outLength;
-    }
-    f32 speed = std::sqrt(best);
-
-    // Energy: at the average use so far, would the rest of the race leave the reserve? If not,
-    // fly slower in proportion (turning costs less thrust at a lower speed).
-    const f32 total = static_cast<f32>(kRaceLaps * track.ringCount);
-    const f32 done = static_cast<f32>(ringsPassed) + t;
-    if (done > kGovernorFrom * total && done < total) {
-        const f32 need = (batteryCapacity - battery) / done * (total - done);
-        const f32 spare = battery - kBatteryReserve * batteryCapacity;
-        if (need > 0.0f && spare < need) speed *= core::clamp(spare / need, kSlowestPace, 1.0f);
-    }
-    return core::max_(speed, kCrawlSpeed);
-}
-
-void ShuttleShip::pilotWithinAbility(uint32_t elapsedMs, const CraftTrack& track) {
-    const int32_t i = ringsPassed;
-    const core::vector3df P = bodyNode->getPosition();
-    const f32 speed = velocity.getLength();
-    const f32 target = pilotTargetSpeed(elapsedMs, track);
-
-    // Aim point: on the course line, the look-ahead distance on from the point abreast of the craft.
-    const f32 t = core::clamp(ringProgress, 0.0f, 1.0f);
-    core::vector3df from = track.positions[track.wrap(i)];
-    from += (track.positions[track.wrap(i + 1)] - from) * t;
-    core::vector3df aim = from;
-    f32 ahead = core::max_(kLookAheadMin, speed * kLookAheadSeconds);
-    for (int32_t k = 1; k <= kSegmentsAhead; ++k) {
-        const core::vector3df to = track.positions[track.wrap(i + k)];
-        const f32 left = (to - from).getLength();
-        if (ahead <= left) {
-            aim = from + (to - from) * (ahead / left);
-            break;
-        }
-        ahead -= left;
-        from = aim = to;
-    }
-
-    // The acceleration wanted to be heading for the aim point at the target speed. Slowing down is
-    // left to the side engine: the nose keeps pushing sideways, leaning back only a little, so it
-    // never swings round to point backwards while the course bends.
-    core::vector3df toAim = aim - P;
-    toAim.normalize();
-    core::vector3df want = (toAim * target - velocity) / kCorrectionSeconds;
-    if (speed > 1.0f) {
-        const core::vector3df along = velocity / speed;
-        const f32 slowing = -want.dotProduct(along);
-        if (slowing > 0.0f) {
-            const core::vector3df sideways = want + along * slowing;
-            want = sideways - along * core::min_(slowing, sideways.getLength() * kBrakeTilt);
-        }
-    }
-    if (speed > target * kBrakeAbove) brakeKey = 1;
-    const f32 wantSize = want.getLength();
-    if (wantSize <= 1.0f) return;
-
-    // Point the nose along it (not near straight up or down, where yaw loses its meaning) and fire
-    // the main engine only when the push is worth it and the nose is close to it; else coast.
-    core::vector3df heading = want.getHorizontalAngle();
-    if (heading.X > kNosePitchLimit && heading.X < 180.0f) heading.X = kNosePitchLimit;
-    if (heading.X >= 180.0f && heading.X < 360.0f - kNosePitchLimit) heading.X = 360.0f - kNosePitchLimit;
-    const core::vector3df rotation = bodyNode->getRotation();
-    const core::vector3df thrustDir(-cosDeg(rotation.X) * sinDeg(rotation.Y), sinDeg(rotation.X),
-                                    -cosDeg(rotation.X) * cosDeg(rotation.Y));
-    if (wantSize > engineAccel * kAccelPerSecond * kThrustThreshold &&
-        thrustDir.dotProduct(want) > wantSize * cosDeg(kThrustCone))
-        thrustKey = 1;
-    const core::vector3df nose = noseOf(rotation);
-    steerBy(wrapOnce(heading.Y - nose.Y), wrapOnce(heading.X - nose.X), yawInput, pitchInput);
+    return playerpilot::targetSpeed(*this, elapsedMs, track);
 }
 
 void ShuttleShip::updateFlames(uint32_t elapsedMs) {
-    const f32 dt = static_cast<f32>(elapsedMs) / 1000.0f;
-    const f32 k = 50.0f * dt;
-    const f32 vMin = 30.0f * k;
-    const bool player = isPlayer != 0;
-    const core::vector3df rotation = bodyNode->getRotation();
-    const f32 p = rotation.X, y = rotation.Y;
-    const core::vector3df a = velocity.getHorizontalAngle();
-    const f32 w = player ? 12.0f : 15.0f;
-    const core::vector3df Wh(-w * cosDeg(a.Y), 0.0f, w * sinDeg(a.Y));
-    const core::vector3df Wv(0.0f, w, 0.0f);
-
-    const bool onE = player ? (thrustKey != 0 || steerThrust != 0) : thrustKey != 0;
-    const bool onS = player ? (brakeKey != 0 || steerBrake != 0) : brakeKey != 0;
-    const core::vector3df Xe =
-        core::vector3df(cosDeg(p) * sinDeg(y), -sinDeg(p), cosDeg(p) * cosDeg(y)) * (engineAccel * k * (onE ? 1.0f : 0.0f));
-    core::vector3df Xs(0, 0, 0);
-    const f32 speed = velocity.getLength();
-    if (speed > vMin) {
-        core::vector3df dir;
-        if (player && exhaustAnchors[0] && nozzleNodes[2]) {
-            exhaustAnchors[0]->updateAbsolutePosition();
-            nozzleNodes[2]->updateAbsolutePosition();
-            dir = nozzleNodes[2]->getAbsolutePosition() - exhaustAnchors[0]->getAbsolutePosition();
-        } else {
-            dir = velocity;
-        }
-        dir.normalize();
-        Xs = dir * (brakeAccel * k * (onS ? 1.0f : 0.0f));
-    }
-
-    const core::vector3df drift = velocity * dt;
-    core::vector3df circleA[13], circleB[13];
-    for (int32_t c = 0; c < 13; ++c) {
-        const f32 cx = 5.0f * cosDeg(30.0f * c), cy = 5.0f * sinDeg(30.0f * c);
-        circleA[c].set(cx * cosDeg(y), cy, -cx * sinDeg(y));
-        circleB[c].set(cx * cosDeg(a.Y), cy, -cx * sinDeg(a.Y));
-    }
-
-    for (int32_t j = 0; j < 4; ++j) {
-        if (!nozzleNodes[j]) continue;
-        const core::vector3df N = nozzleNodes[j]->getAbsolutePosition();
-        const core::vector3df& X = j < 2 ? Xe : Xs;
-        if (EnEffectSceneNode* trail = flameTrails[j]) {
-            trail->setVisible(true);
-            for (int32_t m = EnEffectSceneNode::kRows - 1; m >= 1; --m) {
-                core::vector3df D;
-                if (player) {
-                    D = X * 2.0f + drift;
-                } else if (j >= 2) {
-                    D = X * 3.0f + drift;
-                } else {
-                    const f32 f = 0.9f + static_cast<f32>(16 - m) / 160.0f;
-                    D = X * 3.0f + drift * (f * f);
-                }
-                for (auto& strip : trail->strips) {
-                    strip[2 * m].Pos = strip[2 * m - 2].Pos + D;
-                    strip[2 * m + 1].Pos = strip[2 * m - 1].Pos + D;
-                }
-            }
-            trail->strips[0][0].Pos = N + Wh;
-            trail->strips[0][1].Pos = N - Wh;
-            trail->strips[2][0].Pos = N + Wh;
-            trail->strips[2][1].Pos = N - Wh;
-            trail->strips[1][0].Pos = N + Wv;
-            trail->strips[1][1].Pos = N - Wv;
-            trail->strips[3][0].Pos = N + Wv;
-            trail->strips[3][1].Pos = N - Wv;
-        }
-        if (EnEffect2SceneNode* glowNode = flameGlows[j]) {
-            const bool lit = j < 2 ? (engineHeld > 0 || engineReleased < 8) : (brakeHeld > 0 || brakeReleased < 8);
-            glowNode->setVisible(lit);
-            const core::vector3df G = X * (player ? 0.15f : 0.3f) + drift;
-            for (int32_t r = EnEffect2SceneNode::kRings - 1; r >= 1; --r) {
-                for (int32_t c = 0; c < EnEffect2SceneNode::kColumns; ++c) {
-                    core::vector3df pos = glowNode->grid[13 * (r - 1) + c].Pos + G;
-                    if (j < 2 && engineHeld >= r) pos += circleA[c];
-                    else if (j >= 2 && brakeHeld >= r && speed > k) pos += circleB[c];
-                    glowNode->grid[13 * r + c].Pos = pos;
-                }
-            }
-            for (int32_t c = 0; c < EnEffect2SceneNode::kColumns; ++c) glowNode->grid[c].Pos = N + circleA[c];
-        }
-    }
+    rotation = bodyNode->getRotation();
+    flames.update(elapsedMs, *this);
 }

@@ -1,27 +1,26 @@
-// Base of every racing craft: parts, scene nodes, the motion model, tube walls, rings, collisions.
+// Base of every racing craft: parts, scene nodes, shield, and the motion, pilots and flames it runs.
 #pragma once
 
 #include <irrlicht.h>
 
 #include <cstdint>
 
+#include "craft/CraftBody.h"
+#include "craft/CraftFlames.h"
 #include "craft/CraftTrack.h"
 
 class EnEffectSceneNode;
 class EnEffect2SceneNode;
-class ThEffectSceneNode;
 struct SoundBank;
 
-// Angles are degrees in the engine's rotation convention; the nose points along the body's -Z.
+// The motion state is the craft's own (a CraftBody); its pose lives on the body node between steps.
 // Every step takes the elapsed milliseconds (25 in a race); all arithmetic is in 32-bit floats.
-class ShuttleShip {
+class ShuttleShip : public CraftBody {
 public:
     static constexpr const char* kShieldMeshFile = "data/model/shuttle00shield.x";
     static constexpr const char* kHull4SideMeshFile = "data/model/shuttle04side.x";
-    static constexpr const char* kNozzleTexture = "data/model/particlewhite.bmp";
-    static constexpr const char* kParticleTexture = "data/model/fireball.bmp";
-    static constexpr float kWallMargin = 500.0f;  // the wall stands this far inside the drawn tunnel
-    static constexpr int32_t kRaceLaps = 3;        // a race is finished after this many laps
+    static constexpr const char* kNozzleTexture = CraftFlames::kNozzleTexture;
+    static constexpr const char* kParticleTexture = CraftFlames::kParticleTexture;
 
     ShuttleShip();
     virtual ~ShuttleShip();
@@ -33,15 +32,17 @@ public:
     virtual void updatePerformance();
     virtual bool enterRace(irr::video::IVideoDriver* driver, irr::scene::ISceneManager* manager,
                            int32_t courseIndex) = 0;
-    // One motion step. Always true.
+    // One motion step (craftmotion::step on the body node's pose), then the scene follows: shield,
+    // ring and pods, absolute positions. Always true.
     virtual bool step(uint32_t elapsedMs, const CraftTrack& track);
     // Lights the half of the shield that faces `from`.
     virtual void flashShield(const irr::core::vector3df& from, const irr::core::vector3df& craftPosition);
-    // Sphere collisions of this craft against each of the list, in order. Always true.
+    // Sphere collisions of this craft against each of the list, in order, until one hits; both
+    // shields light. Always true.
     virtual bool collideWith(uint32_t elapsedMs, ShuttleShip* const* others, int32_t count);
     // Automatic steering: writes the control fields from the course ahead. Rivals fly the speed-band
-    // pilot; the player's craft, which pays for the wall and can run flat, flies within its own
-    // abilities (see pilotWithinAbility).
+    // pilot (rivalpilot); the player's craft, which pays for the wall and can run flat, flies within
+    // its own abilities (playerpilot).
     virtual void pilot(uint32_t elapsedMs, const CraftTrack& track);
     // Wrap-aware mean of a and b in X and Y; out.Z untouched.
     virtual void blendAngles(const irr::core::vector3df& a, const irr::core::vector3df& b,
@@ -56,50 +57,22 @@ public:
     irr::scene::IAnimatedMeshSceneNode* ringNode;
     irr::scene::IAnimatedMeshSceneNode* sideNode;
     irr::scene::IMeshSceneNode* shieldNode;
-    irr::scene::IBillboardSceneNode* nozzleNodes[4];  // 0, 1 main engine; 2, 3 side engines
-    irr::scene::ISceneNode* exhaustAnchors[2];        // player: on the side-engine axis
-    irr::scene::IParticleSystemSceneNode* exhaustParticles[4];
-    EnEffectSceneNode* flameTrails[4];  // one reference each
-    EnEffect2SceneNode* flameGlows[4];  // one reference each
-    ThEffectSceneNode* pitchJets[4];    // player only
-    ThEffectSceneNode* yawJets[4];
+    CraftFlames flames;
+    // The nozzles, trails and glows of `flames` by the names the race and tutorial screens use.
+    irr::scene::IBillboardSceneNode* (&nozzleNodes)[4] = flames.nozzles;  // 0, 1 main engine; 2, 3 side engines
+    EnEffectSceneNode* (&flameTrails)[4] = flames.trails;
+    EnEffect2SceneNode* (&flameGlows)[4] = flames.glows;
     SoundBank* soundBank;
 
-    int32_t pitchInput, yawInput;  // -1, 0, +1
-    int32_t lastPitchDir, lastYawDir;
-    int32_t pitchHeld, yawHeld;
-    int32_t pitchReleased, yawReleased;
-    int32_t thrustKey, brakeKey;      // main engine / side engine requested
-    int32_t steerThrust, steerBrake;  // the same, requested by drive-mode steering
-    int32_t engineHeld, brakeHeld;
-    int32_t engineReleased, brakeReleased;
     int32_t soundChannels[32];
     int32_t cameraMode;
-    irr::core::vector3df velocity;  // units per second
-    irr::core::vector3df lastPosition;
     int32_t racerIndex;
-    int32_t lapsCompleted;  // -1 once retired
-    int32_t ringsPassed;
-    float ringProgress;
-    uint8_t collided;
     int32_t shieldFrames;
-    int32_t hitCount;  // consecutive steps outside the tube
-    irr::core::vector3df wallBounce;  // -1 each when not in wall contact
-    float pitchRate, yawRate;         // turns per second at full rate
-    int32_t pitchRamp, yawRamp;       // steps to reach / lose the full rate
-    float engineAccel, brakeAccel;
     float thrustFactor, brakeFactor;
-    float engineDrain, brakeDrain;  // energy per second
-    float mass;
-    float bounce;
-    float radius;
-    float battery, batteryCapacity;
     int32_t gridSlot;
     int32_t hullRow, thrusterRow, batteryRow, engineRow, sideEngineRow;
     uint8_t stencilShadows;
-    uint8_t isPlayer;
     uint8_t finished;
-    uint8_t easyMode, tutorialMode;
 
 protected:
     // Set-up from the five part rows (counters, turn rates, mass, bounce, radius, drains, battery,
@@ -111,11 +84,10 @@ protected:
     void updateFlames(uint32_t elapsedMs);
     // Hook of the player's craft: its attitude jets of nozzle j, built right after its flames.
     virtual void addJets(irr::scene::ISceneManager*, int32_t) {}
-    // The speed (units per second) the player's pilot aims for now: the fastest at which this
-    // craft can still turn and brake for the corners ahead, lowered while its battery would not
-    // last the race at the pace flown so far.
+    // The speed (units per second) the player's pilot aims for now (playerpilot::targetSpeed).
     float pilotTargetSpeed(uint32_t elapsedMs, const CraftTrack& track) const;
 
 private:
-    void pilotWithinAbility(uint32_t elapsedMs, const CraftTrack& track);
+    // Copies the body node's position and rotation into the motion state.
+    void readPose();
 };

@@ -25,8 +25,4 @@ public:
 
 protected:
     void addJets(irr::scene::ISceneManager* manager, int32_t j) override;
-
-private:
-    void bendJets(ThEffectSceneNode* const* jets, int32_t held, int32_t released, int32_t ramp, int32_t lastDir,
-                  bool yaw, int32_t startSlot);
 };

@@ -73,10 +73,8 @@ protected:
         craft.ringNode->updateAbsolutePosition();
         craft.sideNode->updateAbsolutePosition();
         craft.shieldNode->setVisible(false);
+        craft.flames.reset();
         for (int j = 0; j < 4; ++j) {
-            craft.nozzleNodes[j]->updateAbsolutePosition();
-            craft.flameTrails[j]->resetTrail(craft.nozzleNodes[j]->getAbsolutePosition());
-            craft.flameGlows[j]->resetTrail(craft.nozzleNodes[j]->getAbsolutePosition());
             craft.flameTrails[j]->setVisible(false);
             craft.flameGlows[j]->setVisible(false);
         }

@@ -31,11 +31,7 @@ protected:
         craft.bodyNode->updateAbsolutePosition();
         craft.ringNode->updateAbsolutePosition();
         craft.sideNode->updateAbsolutePosition();
-        for (int j = 0; j < 4; ++j) {
-            craft.nozzleNodes[j]->updateAbsolutePosition();
-            craft.flameTrails[j]->resetTrail(craft.nozzleNodes[j]->getAbsolutePosition());
-            craft.flameGlows[j]->resetTrail(craft.nozzleNodes[j]->getAbsolutePosition());
-        }
+        craft.flames.reset();
     }
 };
 }  // namespace
@@ -51,8 +47,8 @@ TEST_F(CraftAssetFixture, EveryHullAssemblesWithItsGlassAndShield) {
         EXPECT_EQ(craft.ringNode->getMaterial(0).MaterialType, irr::video::EMT_SPHERE_MAP);
         ASSERT_EQ(craft.shieldMesh->getMeshBuffer(0)->getVertexType(), irr::video::EVT_STANDARD);
         EXPECT_FALSE(craft.shieldNode->isVisible());
-        EXPECT_NE(craft.exhaustAnchors[0], nullptr);
-        EXPECT_NE(craft.pitchJets[3], nullptr);
+        EXPECT_NE(craft.flames.exhaustAnchors[0], nullptr);
+        EXPECT_NE(craft.flames.pitchJets[3], nullptr);
         const vector3df mainNozzle = craft.nozzleNodes[0]->getPosition();
         EXPECT_EQ(mainNozzle, hull == 3 ? vector3df(0, 81, 84) : hull == 4 ? vector3df(0, 81, 100) : vector3df(0, 25, 125));
         craft.leaveRace();
@@ -164,19 +160,19 @@ TEST_F(CraftFixture, AttitudeJetsFireOverTheRampThenFoldBack) {
         craft.step(25, track);
         craft.updateJets(25);
         const bool firing = held <= 10;
-        EXPECT_EQ(stretch(craft.pitchJets[1]), firing ? vector3df(0, -20, 0) : vector3df(0, 0, 0)) << held;
-        EXPECT_EQ(stretch(craft.pitchJets[2]), firing ? vector3df(0, 20, 0) : vector3df(0, 0, 0)) << held;
-        EXPECT_EQ(stretch(craft.pitchJets[0]), vector3df(0, 0, 0)) << held;
-        EXPECT_EQ(stretch(craft.yawJets[0]), vector3df(0, 0, 0)) << held;
+        EXPECT_EQ(stretch(craft.flames.pitchJets[1]), firing ? vector3df(0, -20, 0) : vector3df(0, 0, 0)) << held;
+        EXPECT_EQ(stretch(craft.flames.pitchJets[2]), firing ? vector3df(0, 20, 0) : vector3df(0, 0, 0)) << held;
+        EXPECT_EQ(stretch(craft.flames.pitchJets[0]), vector3df(0, 0, 0)) << held;
+        EXPECT_EQ(stretch(craft.flames.yawJets[0]), vector3df(0, 0, 0)) << held;
     }
     craft.pitchInput = 0;  // released: the other pair brakes the turn
     for (int released = 1; released <= 11; ++released) {
         craft.step(25, track);
         craft.updateJets(25);
         const bool firing = released <= 10;
-        EXPECT_EQ(stretch(craft.pitchJets[0]), firing ? vector3df(0, 20, 0) : vector3df(0, 0, 0)) << released;
-        EXPECT_EQ(stretch(craft.pitchJets[3]), firing ? vector3df(0, -20, 0) : vector3df(0, 0, 0)) << released;
-        EXPECT_EQ(stretch(craft.pitchJets[1]), vector3df(0, 0, 0)) << released;
+        EXPECT_EQ(stretch(craft.flames.pitchJets[0]), firing ? vector3df(0, 20, 0) : vector3df(0, 0, 0)) << released;
+        EXPECT_EQ(stretch(craft.flames.pitchJets[3]), firing ? vector3df(0, -20, 0) : vector3df(0, 0, 0)) << released;
+        EXPECT_EQ(stretch(craft.flames.pitchJets[1]), vector3df(0, 0, 0)) << released;
     }
 }
 
