@@ -84,13 +84,7 @@ void RaceStage::placeAtStart(ShuttleShip& craft, const core::vector3df& position
 }
 
 void RaceStage::resetFlames(ShuttleShip& craft) {
-    for (int j = 0; j < 4; ++j) {
-        if (!craft.nozzleNodes[j]) continue;
-        craft.nozzleNodes[j]->updateAbsolutePosition();
-        const core::vector3df nozzle = craft.nozzleNodes[j]->getAbsolutePosition();
-        if (craft.flameTrails[j]) craft.flameTrails[j]->resetTrail(nozzle);
-        if (craft.flameGlows[j]) craft.flameGlows[j]->resetTrail(nozzle);
-    }
+    craft.flames.reset();
     if (craft.shieldNode) craft.shieldNode->setVisible(false);
 }
 
