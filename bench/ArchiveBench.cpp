@@ -1,8 +1,8 @@
 // Mounting and reading every entry of the game's archive, beside the engine's own ZIP reader on
 // a ZIP of the same files and beside bare zlib inflate of the same data.
 #include "kvxpack/KvxWriter.h"
-#include "shell/KvxArchiveLoader.h"
-#include "shell/KvxArchiveReader.h"
+#include "shell/archive/KvxArchiveLoader.h"
+#include "shell/archive/KvxArchiveReader.h"
 
 #include <benchmark/benchmark.h>
 #include <irrlicht.h>

@@ -6,7 +6,7 @@
 #include "craft/CraftTrack.h"
 #include "craft/ShuttleShipEnemy.h"
 #include "craft/ShuttleShipMine.h"
-#include "race/CourseTable.h"
+#include "career/data/CourseTable.h"
 
 using namespace irr;
 

@@ -3,16 +3,16 @@
 // per second of the racing loop and what one frame's parts cost.
 //   cd build/game && bench_race_frames [COURSE] [SECONDS]
 #include "KVXConf.h"
-#include "career/ProgressRecord.h"
+#include "career/data/ProgressRecord.h"
 #include "craft/ShuttleShipMine.h"
 #include "effects/LensFlareEffect.h"
 #include "race/RaceAxisIndicator.h"
-#include "race/CourceCircleSceneNode.h"
-#include "race/RaceCourse.h"
+#include "race/course/CourceCircleSceneNode.h"
+#include "race/course/RaceCourse.h"
 #include "race/RaceSpeedIndicator.h"
 #include "race/SceneRace.h"
-#include "shell/KvxArchiveLoader.h"
-#include "shell/SoundBank.h"
+#include "shell/archive/KvxArchiveLoader.h"
+#include "shell/framework/SoundBank.h"
 
 #include <GL/gl.h>
 #include <SDL.h>

@@ -1,6 +1,6 @@
 // Fuzz target: mounting an archive and opening each of its entries must never crash, hang or
 // allocate without bound, whatever the bytes.
-#include "shell/KvxArchiveReader.h"
+#include "shell/archive/KvxArchiveReader.h"
 
 #include <irrlicht.h>
 

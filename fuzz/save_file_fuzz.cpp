@@ -9,10 +9,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "career/CraftCatalogue.h"
-#include "career/ProgressRecord.h"
-#include "career/SaveFile.h"
-#include "race/CourseTable.h"
+#include "career/data/CraftCatalogue.h"
+#include "career/data/ProgressRecord.h"
+#include "career/data/SaveFile.h"
+#include "career/data/CourseTable.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int32_t i = 0; i < kSaveSlotCount; ++i) {

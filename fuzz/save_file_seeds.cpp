@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "career/ProgressRecord.h"
-#include "career/SaveFile.h"
+#include "career/data/ProgressRecord.h"
+#include "career/data/SaveFile.h"
 
 namespace {
 

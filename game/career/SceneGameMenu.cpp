@@ -2,10 +2,10 @@
 // transitions and questions.
 #include "career/SceneGameMenu.h"
 
-#include "career/CraftCatalogue.h"
-#include "career/ProgressRecord.h"
-#include "race/CourseTable.h"
-#include "shell/SoundBank.h"
+#include "career/data/CraftCatalogue.h"
+#include "career/data/ProgressRecord.h"
+#include "career/data/CourseTable.h"
+#include "shell/framework/SoundBank.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -4,7 +4,7 @@
 
 #include "career/ShopPage.h"
 #include "frontend/UtilSceneDialog.h"
-#include "shell/SceneLoop.h"
+#include "shell/framework/SceneLoop.h"
 
 struct ProgressRecord;
 

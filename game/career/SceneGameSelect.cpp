@@ -1,8 +1,8 @@
 // Game mode select: the two questions, their order and where each answer leads.
 #include "career/SceneGameSelect.h"
 
-#include "career/ProgressRecord.h"
-#include "shell/SoundBank.h"
+#include "career/data/ProgressRecord.h"
+#include "shell/framework/SoundBank.h"
 
 using namespace irr;
 

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "frontend/UtilSceneDialog.h"
-#include "shell/SceneIds.h"
-#include "shell/SceneLoop.h"
+#include "shell/framework/SceneIds.h"
+#include "shell/framework/SceneLoop.h"
 
 struct ProgressRecord;
 

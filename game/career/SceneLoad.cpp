@@ -1,7 +1,7 @@
 // Load screen: only saved slots can be chosen; a loaded career goes on in the career hub.
 #include "career/SceneLoad.h"
 
-#include "shell/SoundBank.h"
+#include "shell/framework/SoundBank.h"
 
 namespace {
 const SceneSlotList::Style kLoadStyle = {"data/gui/game_load.png", L"Vantrel Game Load", 4, SceneLoad::kSlotAction,

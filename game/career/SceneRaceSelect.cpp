@@ -1,9 +1,9 @@
 // Course select: the strip and its scrolling, maps, hit tests, pad navigation and the lock rule.
 #include "career/SceneRaceSelect.h"
 
-#include "career/ProgressRecord.h"
-#include "race/CourseTable.h"
-#include "shell/SoundBank.h"
+#include "career/data/ProgressRecord.h"
+#include "career/data/CourseTable.h"
+#include "shell/framework/SoundBank.h"
 
 #include <algorithm>
 #include <cstdio>

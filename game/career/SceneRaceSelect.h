@@ -2,7 +2,7 @@
 // and a back button. Locked courses show faint and cannot be started.
 #pragma once
 
-#include "shell/SceneLoop.h"
+#include "shell/framework/SceneLoop.h"
 
 struct ProgressRecord;
 

@@ -1,7 +1,7 @@
 // The slot list screens: layout, slides, the slot hit tests and navigation, and the question.
 #include "career/SceneSlotList.h"
 
-#include "shell/SoundBank.h"
+#include "shell/framework/SoundBank.h"
 
 #include <algorithm>
 #include <cstdio>

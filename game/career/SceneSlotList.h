@@ -2,11 +2,11 @@
 // question before the slot is used, and the way back to the screen they came from.
 #pragma once
 
-#include "career/ProgressRecord.h"
-#include "career/SaveFile.h"
+#include "career/data/ProgressRecord.h"
+#include "career/data/SaveFile.h"
 #include "frontend/UtilSceneDialog.h"
-#include "shell/SceneIds.h"
-#include "shell/SceneLoop.h"
+#include "shell/framework/SceneIds.h"
+#include "shell/framework/SceneLoop.h"
 
 class SceneSlotList : public SceneLoop {
 public:

@@ -1,7 +1,7 @@
 // The shop page: its layout, transitions, hover and pad rules, and fitting and buying parts.
 #include "career/ShopPage.h"
 
-#include "career/ProgressRecord.h"
+#include "career/data/ProgressRecord.h"
 
 #include <algorithm>
 #include <cstdio>

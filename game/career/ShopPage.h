@@ -5,8 +5,8 @@
 // and closes it, and passes pointer and pad input to it while it is open.
 #pragma once
 
-#include "career/CraftCatalogue.h"
-#include "shell/SceneLoop.h"
+#include "career/data/CraftCatalogue.h"
+#include "shell/framework/SceneLoop.h"
 
 #include <irrlicht.h>
 

@@ -5,7 +5,7 @@
 #include "craft/EnEffect2SceneNode.h"
 #include "craft/EnEffectSceneNode.h"
 #include "craft/ThEffectSceneNode.h"
-#include "shell/SoundBank.h"
+#include "shell/framework/SoundBank.h"
 
 using namespace irr;
 using craftangles::cosDeg;

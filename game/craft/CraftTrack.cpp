@@ -1,7 +1,7 @@
 // Copies the course's rings into the plain form the craft read every step.
 #include "craft/CraftTrack.h"
 
-#include "race/RaceCourse.h"
+#include "race/course/RaceCourse.h"
 
 using namespace irr;
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "race/CourseLayouts.h"
+#include "race/layouts/CourseLayouts.h"
 
 class RaceCourse;
 

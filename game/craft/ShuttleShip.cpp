@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "career/CraftCatalogue.h"
+#include "career/data/CraftCatalogue.h"
 #include "craft/CraftAngles.h"
 #include "craft/CraftMotion.h"
 #include "craft/PlayerPilot.h"

@@ -1,9 +1,9 @@
 // Ending: pages and pictures, their timing and fades, the blinking prompt, Enter and pad button 3.
 #include "frontend/SceneEnding.h"
 
-#include "career/ProgressRecord.h"
-#include "shell/EventPump.h"
-#include "shell/SoundBank.h"
+#include "career/data/ProgressRecord.h"
+#include "shell/framework/EventPump.h"
+#include "shell/framework/SoundBank.h"
 
 #include <SDL.h>
 

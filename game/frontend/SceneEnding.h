@@ -2,8 +2,8 @@
 // races; Easy careers turn three pages themselves, Normal careers watch seven timed pages.
 #pragma once
 
-#include "shell/SceneIds.h"
-#include "shell/SceneLoop.h"
+#include "shell/framework/SceneIds.h"
+#include "shell/framework/SceneLoop.h"
 
 struct ProgressRecord;
 

@@ -1,7 +1,7 @@
 // The logo screen: runs once before the title menu and shows nothing.
 #pragma once
 
-#include "shell/SceneBase.h"
+#include "shell/framework/SceneBase.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 // Title menu pictures, their slide and fade animations, and its mouse, key and pad handling.
 #include "frontend/SceneOpening.h"
 
-#include "shell/SoundBank.h"
+#include "shell/framework/SoundBank.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // The title menu: background, shaking title, four buttons on an arc that slide in and out.
 #pragma once
 
-#include "shell/SceneLoop.h"
+#include "shell/framework/SceneLoop.h"
 
 class SceneOpening : public SceneLoop {
 public:

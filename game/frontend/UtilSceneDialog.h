@@ -3,7 +3,7 @@
 // is shown.
 #pragma once
 
-#include "shell/SceneLoop.h"
+#include "shell/framework/SceneLoop.h"
 
 #include <irrlicht.h>
 

@@ -1,7 +1,7 @@
 // Where the instrument panels stand and in which order they are drawn.
 #include "race/InstrumentPanels.h"
 
-#include "shell/ScreenPictures.h"
+#include "shell/framework/ScreenPictures.h"
 
 #include <cstdio>
 

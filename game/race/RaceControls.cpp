@@ -3,8 +3,8 @@
 
 #include "KVXConf.h"
 #include "craft/ShuttleShip.h"
-#include "shell/EventPump.h"
-#include "shell/SoundBank.h"
+#include "shell/framework/EventPump.h"
+#include "shell/framework/SoundBank.h"
 
 #include <SDL_mixer.h>
 

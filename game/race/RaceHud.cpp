@@ -1,7 +1,7 @@
 // The race's 2D layer and its alpha schedule.
 #include "race/RaceHud.h"
 
-#include "shell/ScreenPictures.h"
+#include "shell/framework/ScreenPictures.h"
 
 #include <cstdio>
 

@@ -3,7 +3,7 @@
 #include "race/RaceStage.h"
 
 #include "KVXConf.h"
-#include "career/CraftCatalogue.h"
+#include "career/data/CraftCatalogue.h"
 #include "craft/EnEffect2SceneNode.h"
 #include "craft/EnEffectSceneNode.h"
 #include "craft/ShuttleShipEnemy.h"
@@ -11,11 +11,11 @@
 #include "effects/ISimpleMotionBlur2.h"
 #include "effects/LensFlareEffect.h"
 #include "race/RaceAxisIndicator.h"
-#include "race/RaceCourse.h"
+#include "race/course/RaceCourse.h"
 #include "race/RaceSpeedIndicator.h"
-#include "shell/FrameLoop.h"
-#include "shell/SceneBase.h"
-#include "shell/SoundBank.h"
+#include "shell/framework/FrameLoop.h"
+#include "shell/framework/SceneBase.h"
+#include "shell/framework/SoundBank.h"
 
 #include <SDL_mixer.h>
 

@@ -3,17 +3,17 @@
 
 #include "KVXConf.h"
 #include "MessageBox.h"
-#include "career/ProgressRecord.h"
+#include "career/data/ProgressRecord.h"
 #include "craft/ShuttleShipMine.h"
 #include "effects/LensFlareEffect.h"
 #include "race/RaceAxisIndicator.h"
-#include "race/RaceCourse.h"
+#include "race/course/RaceCourse.h"
 #include "race/RaceSpeedIndicator.h"
-#include "shell/EventPump.h"
-#include "shell/FrameClock.h"
-#include "shell/FrameLoop.h"
-#include "shell/SceneIds.h"
-#include "shell/SoundBank.h"
+#include "shell/framework/EventPump.h"
+#include "shell/framework/FrameClock.h"
+#include "shell/framework/FrameLoop.h"
+#include "shell/framework/SceneIds.h"
+#include "shell/framework/SoundBank.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>

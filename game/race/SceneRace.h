@@ -4,7 +4,7 @@
 
 #include "race/RaceHud.h"
 #include "race/RaceStage.h"
-#include "shell/SceneBase.h"
+#include "shell/framework/SceneBase.h"
 
 #include <irrlicht.h>
 

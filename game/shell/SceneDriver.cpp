@@ -13,9 +13,9 @@
 #include "frontend/SceneLogo.h"
 #include "frontend/SceneOpening.h"
 #include "race/SceneRace.h"
-#include "shell/GameLog.h"
-#include "shell/KvxArchiveLoader.h"
-#include "shell/SoundBank.h"
+#include "shell/framework/GameLog.h"
+#include "shell/archive/KvxArchiveLoader.h"
+#include "shell/framework/SoundBank.h"
 #include "tutorial/SceneTutorial.h"
 
 #include <SDL_mixer.h>

@@ -1,10 +1,10 @@
 // The game's entry: start-up, the loop over scene ids, and the orderly shutdown.
 #pragma once
 
-#include "career/ProgressRecord.h"
-#include "shell/EventRelay.h"
-#include "shell/SceneBase.h"
-#include "shell/SceneIds.h"
+#include "career/data/ProgressRecord.h"
+#include "shell/framework/EventRelay.h"
+#include "shell/framework/SceneBase.h"
+#include "shell/framework/SceneIds.h"
 
 #include <SDL.h>
 

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "race/RaceStage.h"
-#include "shell/SceneBase.h"
-#include "shell/ScreenPictures.h"
+#include "shell/framework/SceneBase.h"
+#include "shell/framework/ScreenPictures.h"
 
 #include <irrlicht.h>
 

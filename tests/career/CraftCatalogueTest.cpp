@@ -5,8 +5,8 @@
 #include <set>
 #include <string>
 
-#include "career/CraftCatalogue.h"
-#include "career/ProgressRecord.h"
+#include "career/data/CraftCatalogue.h"
+#include "career/data/ProgressRecord.h"
 
 namespace {
 

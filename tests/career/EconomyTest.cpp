@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <map>
 
-#include "career/CraftCatalogue.h"
-#include "race/CourseTable.h"
+#include "career/data/CraftCatalogue.h"
+#include "career/data/CourseTable.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <limits>
 
-#include "career/ProgressRecord.h"
+#include "career/data/ProgressRecord.h"
 
 namespace {
 

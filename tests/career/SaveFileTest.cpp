@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "career/SaveFile.h"
+#include "career/data/SaveFile.h"
 
 namespace {
 

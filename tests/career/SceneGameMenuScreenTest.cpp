@@ -1,7 +1,7 @@
 // The career hub in a real window: its texts, the main menu, the quit question, and the shop
 // page: fitting owned parts, buying at exactly the credits, refusals, its navigation and back.
-#include "career/CraftCatalogue.h"
-#include "career/ProgressRecord.h"
+#include "career/data/CraftCatalogue.h"
+#include "career/data/ProgressRecord.h"
 #include "career/SceneGameMenu.h"
 #include "frontend/ScreenScript.h"
 

@@ -1,6 +1,6 @@
 // The game mode select in a real window: the two questions by pointer and pad, Escape, and the
 // pad's cancel, which starts the screen again.
-#include "career/ProgressRecord.h"
+#include "career/data/ProgressRecord.h"
 #include "career/SceneGameSelect.h"
 #include "frontend/ScreenScript.h"
 

@@ -1,9 +1,9 @@
 // The course select in a real window: locked courses refused, pad navigation, the strip's
 // scrolling and its limits, and where the screen leads.
-#include "career/ProgressRecord.h"
+#include "career/data/ProgressRecord.h"
 #include "career/SceneRaceSelect.h"
 #include "frontend/ScreenScript.h"
-#include "race/CourseTable.h"
+#include "career/data/CourseTable.h"
 
 using namespace irr;
 

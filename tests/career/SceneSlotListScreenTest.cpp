@@ -1,7 +1,7 @@
 // The load and save screens in a real window: which slots can be chosen, the question, where the
 // screens lead, their navigation, and what happens when loading or saving fails.
-#include "career/ProgressRecord.h"
-#include "career/SaveFile.h"
+#include "career/data/ProgressRecord.h"
+#include "career/data/SaveFile.h"
 #include "career/SceneLoad.h"
 #include "career/SceneSave.h"
 #include "frontend/ScreenScript.h"

@@ -1,6 +1,6 @@
 // The shop page's rules on the progress record: the list, fitting owned parts, buying.
-#include "career/CraftCatalogue.h"
-#include "career/ProgressRecord.h"
+#include "career/data/CraftCatalogue.h"
+#include "career/data/ProgressRecord.h"
 #include "career/ShopPage.h"
 
 #include <gtest/gtest.h>

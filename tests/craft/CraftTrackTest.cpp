@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "craft/CraftTrack.h"
-#include "race/RaceCourse.h"
+#include "race/course/RaceCourse.h"
 #include "support/NullDevice.h"
 
 TEST(CraftTrack, ReadsTheBuiltCourseAsTheLayoutGivesIt) {

@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-#include "career/ProgressRecord.h"
+#include "career/data/ProgressRecord.h"
 #include "craft/CraftTestSupport.h"
-#include "race/CourseTable.h"
+#include "career/data/CourseTable.h"
 
 using irr::core::vector3df;
 

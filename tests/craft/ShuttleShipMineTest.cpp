@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "career/CraftCatalogue.h"
+#include "career/data/CraftCatalogue.h"
 #include "craft/CraftTestSupport.h"
 #include "craft/EnEffect2SceneNode.h"
 #include "craft/EnEffectSceneNode.h"

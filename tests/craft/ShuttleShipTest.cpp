@@ -1,7 +1,7 @@
 // The shared motion model: thrust, brake, turning, walls, rings and laps, collisions, angle means.
 #include <gtest/gtest.h>
 
-#include "career/CraftCatalogue.h"
+#include "career/data/CraftCatalogue.h"
 #include "craft/CraftTestSupport.h"
 
 using irr::core::vector3df;

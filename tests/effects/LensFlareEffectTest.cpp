@@ -1,7 +1,7 @@
 // Lens flare: where the sun's projection puts the ghosts and the glare (no window), and the flare
 // drawn over a course in a real window. Picture: build/screenshots/flare*.png.
 #include "effects/LensFlareEffect.h"
-#include "race/RaceCourse.h"
+#include "race/course/RaceCourse.h"
 #include "support/NullDevice.h"
 #include "support/ScreenCapture.h"
 

@@ -1,6 +1,6 @@
 // The ending in a real window: Easy pages turned by Enter and the pad, Normal pages on a timer,
 // the blinking prompt and the way back to the career hub.
-#include "career/ProgressRecord.h"
+#include "career/data/ProgressRecord.h"
 #include "frontend/SceneEnding.h"
 #include "frontend/ScreenScript.h"
 

@@ -1,6 +1,6 @@
 // The title menu in a real window: button arc and slides, hit areas, pad navigation, keys.
 #include "frontend/SceneOpening.h"
-#include "shell/SoundBank.h"
+#include "shell/framework/SoundBank.h"
 #include "support/NullDevice.h"
 #include "support/ScreenCapture.h"
 #include "support/SimulatedClock.h"

@@ -2,9 +2,9 @@
 // the start of every step and writes screenshots, and input helpers (pointer, keys, pad).
 #pragma once
 
-#include "shell/FrameClock.h"
-#include "shell/SceneBase.h"
-#include "shell/SoundBank.h"
+#include "shell/framework/FrameClock.h"
+#include "shell/framework/SceneBase.h"
+#include "shell/framework/SoundBank.h"
 #include "support/NullDevice.h"
 #include "support/ScreenCapture.h"
 

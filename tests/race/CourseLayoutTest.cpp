@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "career/CraftCatalogue.h"
-#include "race/CourseLayouts.h"
-#include "race/CourseScenery.h"
-#include "race/CourseTable.h"
+#include "career/data/CraftCatalogue.h"
+#include "race/layouts/CourseLayouts.h"
+#include "race/course/CourseScenery.h"
+#include "career/data/CourseTable.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Every course built in a real window from the game's archive: every file it loads is there and
 // loads, and the start grid view and an overview of each course go to the screenshot folder.
-#include "race/CourceCircleSceneNode.h"
-#include "race/RaceCourse.h"
+#include "race/course/CourceCircleSceneNode.h"
+#include "race/course/RaceCourse.h"
 #include "support/NullDevice.h"
 #include "support/ScreenCapture.h"
 

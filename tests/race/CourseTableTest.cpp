@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "race/CourseTable.h"
+#include "career/data/CourseTable.h"
 
 namespace {
 

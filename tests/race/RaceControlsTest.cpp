@@ -1,7 +1,7 @@
 // The race's input: keyboard and pad code tables, steering in both drive modes, the changed flag
 // of the engine sounds, retire and pause keys, and the steering limiter.
 #include "KVXConf.h"
-#include "career/ProgressRecord.h"
+#include "career/data/ProgressRecord.h"
 #include "craft/ShuttleShipMine.h"
 #include "race/RaceControls.h"
 #include "race/SceneRace.h"

@@ -1,7 +1,7 @@
 // The course builder and its tunnel segments on the NULL driver: ring gates, markers, headings,
 // tunnel circles, the missing ring mesh, lights and structures per course, tear-down.
-#include "race/CourceCircleSceneNode.h"
-#include "race/RaceCourse.h"
+#include "race/course/CourceCircleSceneNode.h"
+#include "race/course/RaceCourse.h"
 #include "support/NullDevice.h"
 
 #include <gtest/gtest.h>

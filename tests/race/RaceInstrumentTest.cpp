@@ -2,7 +2,7 @@
 // and their behaviour without textures, on the NULL driver.
 #include "race/RaceAxisIndicator.h"
 #include "race/RaceSpeedIndicator.h"
-#include "shell/KvxArchiveLoader.h"
+#include "shell/archive/KvxArchiveLoader.h"
 #include "support/NullDevice.h"
 
 #include <gtest/gtest.h>

@@ -3,12 +3,12 @@
 // races that cannot be flown. Ticks run on a test clock, drawing only the frames photographed
 // (build/screenshots/race_*.png).
 #include "KVXConf.h"
-#include "career/ProgressRecord.h"
+#include "career/data/ProgressRecord.h"
 #include "craft/ShuttleShipMine.h"
-#include "race/RaceCourse.h"
+#include "race/course/RaceCourse.h"
 #include "race/RaceStage.h"
 #include "race/SceneRace.h"
-#include "shell/SoundBank.h"
+#include "shell/framework/SoundBank.h"
 #include "support/NullDevice.h"
 #include "support/ScreenCapture.h"
 #include "support/TickClock.h"

@@ -1,7 +1,7 @@
 // The resource archive reader: lookups, record variants, and damaged archives.
 #include "kvxpack/KvxWriter.h"
-#include "shell/KvxArchiveLoader.h"
-#include "shell/KvxArchiveReader.h"
+#include "shell/archive/KvxArchiveLoader.h"
+#include "shell/archive/KvxArchiveReader.h"
 #include "support/NullDevice.h"
 
 #include <gtest/gtest.h>

@@ -4,10 +4,10 @@
 // file then holds the same career twice, with the race in its record. A saved career with credits
 // to spend buys a part in the hub's shop and is saved with it. A quit event ends the game in order
 // on every kind of screen.
-#include "career/CraftCatalogue.h"
-#include "career/ProgressRecord.h"
-#include "career/SaveFile.h"
-#include "race/CourseTable.h"
+#include "career/data/CraftCatalogue.h"
+#include "career/data/ProgressRecord.h"
+#include "career/data/SaveFile.h"
+#include "career/data/CourseTable.h"
 #include "support/GameProcess.h"
 
 #include <gtest/gtest.h>

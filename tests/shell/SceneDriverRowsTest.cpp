@@ -1,10 +1,10 @@
 // The scene driver's rows: which screen runs for an id, what is done before and after it, and
 // what its run finds in the next-id variable. The screens are scripted; no frame is drawn.
-#include "career/ProgressRecord.h"
+#include "career/data/ProgressRecord.h"
 #include "career/SceneRaceSelect.h"
 #include "race/SceneRace.h"
 #include "shell/SceneDriver.h"
-#include "shell/SceneLoop.h"
+#include "shell/framework/SceneLoop.h"
 #include "support/NullDevice.h"
 #include "tutorial/SceneTutorial.h"
 

@@ -1,5 +1,5 @@
 // The shared frame loop: pacing on a simulated clock, and the pad mapping of menu screens.
-#include "shell/SceneLoop.h"
+#include "shell/framework/SceneLoop.h"
 #include "support/NullDevice.h"
 #include "support/SimulatedClock.h"
 

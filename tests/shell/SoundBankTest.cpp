@@ -1,8 +1,8 @@
 // The sound bank: every slot is tried, the shipped files fill exactly the slots the game plays,
 // and missing or rejected files leave their slots empty.
 #include "kvxpack/KvxWriter.h"
-#include "shell/KvxArchiveLoader.h"
-#include "shell/SoundBank.h"
+#include "shell/archive/KvxArchiveLoader.h"
+#include "shell/framework/SoundBank.h"
 #include "support/NullDevice.h"
 
 #include <SDL.h>

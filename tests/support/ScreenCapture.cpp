@@ -2,7 +2,7 @@
 // front buffer, which is black under Xvfb).
 #include "support/ScreenCapture.h"
 
-#include "shell/KvxArchiveLoader.h"
+#include "shell/archive/KvxArchiveLoader.h"
 #include "support/NullDevice.h"
 
 #include <SDL.h>

@@ -2,7 +2,7 @@
 // loops run faster than real time and a test decides which frames are late.
 #pragma once
 
-#include "shell/FrameClock.h"
+#include "shell/framework/FrameClock.h"
 
 class SimulatedClock : public FrameClock {
 public:

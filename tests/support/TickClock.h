@@ -3,7 +3,7 @@
 // and is not drawn; an on-time clock moves only when the screen sleeps, so the tick is drawn.
 #pragma once
 
-#include "shell/FrameClock.h"
+#include "shell/framework/FrameClock.h"
 
 class TickClock : public FrameClock {
 public:

@@ -3,11 +3,11 @@
 // lap's two endings, the closing, and the drive mode switch. Ticks are drawn only now and then and
 // for the screenshots (build/screenshots/tutorial_*.png).
 #include "KVXConf.h"
-#include "career/ProgressRecord.h"
+#include "career/data/ProgressRecord.h"
 #include "craft/ShuttleShipMine.h"
 #include "frontend/ScreenScript.h"
-#include "shell/FrameLoop.h"
-#include "shell/SoundBank.h"
+#include "shell/framework/FrameLoop.h"
+#include "shell/framework/SoundBank.h"
 #include "support/NullDevice.h"
 #include "support/ScreenCapture.h"
 #include "support/TickClock.h"

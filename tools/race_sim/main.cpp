@@ -20,12 +20,12 @@
 #include <cstring>
 #include <string>
 
-#include "career/CraftCatalogue.h"
-#include "career/ProgressRecord.h"
+#include "career/data/CraftCatalogue.h"
+#include "career/data/ProgressRecord.h"
 #include "craft/CraftTrack.h"
 #include "craft/ShuttleShipEnemy.h"
 #include "craft/ShuttleShipMine.h"
-#include "race/CourseTable.h"
+#include "career/data/CourseTable.h"
 
 using namespace irr;
 

@@ -14,7 +14,7 @@ BOX_W, BOX_H = 840, 370
 STRIP = (230, 10, 830, 280)
 BTN_W, BTN_H = 136, 270
 ARROW = 64
-ALWAYS_OPEN_LEVEL = 3  # courses of this level or lower are open from the start (race/CourseTable.h)
+ALWAYS_OPEN_LEVEL = 3  # courses of this level or lower are open from the start (career/data/CourseTable.h)
 COURSES = 13
 
 OUTPUTS = (["data/gui/race_sel_box.png", "data/gui/race_sel_sel.png", "data/gui/race_sel_arrowL.png",

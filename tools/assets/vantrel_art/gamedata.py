@@ -12,8 +12,8 @@ import re
 from .registry import AssetError
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", ".."))
-CATALOGUE_SOURCE = os.path.join(ROOT, "game", "career", "CraftCatalogue.cpp")
-COURSE_SOURCE = os.path.join(ROOT, "game", "race", "CourseTable.cpp")
+CATALOGUE_SOURCE = os.path.join(ROOT, "game", "career", "data", "CraftCatalogue.cpp")
+COURSE_SOURCE = os.path.join(ROOT, "game", "career", "data", "CourseTable.cpp")
 
 CATEGORIES = ["hull", "thruster", "battery", "engine", "side"]
 
@@ -148,7 +148,7 @@ def courses():
     return [Course(i, name, int(level), int(prize), int(music)) for i, (name, level, prize, music) in enumerate(rows)]
 
 
-RECORD_SOURCE = os.path.join(ROOT, "game", "career", "ProgressRecord.cpp")
+RECORD_SOURCE = os.path.join(ROOT, "game", "career", "data", "ProgressRecord.cpp")
 
 
 @functools.lru_cache(maxsize=None)

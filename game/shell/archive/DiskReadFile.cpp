@@ -1,5 +1,5 @@
 // Reading, seeking and sizing with the file's own position.
-#include "shell/DiskReadFile.h"
+#include "shell/archive/DiskReadFile.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 // Copies the shared context into the screen; the screen owns nothing of it but its own clock.
-#include "shell/SceneBase.h"
+#include "shell/framework/SceneBase.h"
 
-#include "shell/EventRelay.h"
-#include "shell/FrameClock.h"
+#include "shell/framework/EventRelay.h"
+#include "shell/framework/FrameClock.h"
 
 SceneBase::SceneBase(const SceneContext& context)
     : device(context.device),

@@ -3,7 +3,7 @@
 // its ticks through it: the menus, the race, the tutorial and the ending.
 #pragma once
 
-#include "shell/FrameClock.h"
+#include "shell/framework/FrameClock.h"
 
 #include <irrlicht.h>
 

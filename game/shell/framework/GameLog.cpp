@@ -1,5 +1,5 @@
 // The process-wide log file handle.
-#include "shell/GameLog.h"
+#include "shell/framework/GameLog.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,7 +1,7 @@
 // Log lines reach the file unless the screen consumes them; all other events go to the screen.
-#include "shell/EventRelay.h"
+#include "shell/framework/EventRelay.h"
 
-#include "shell/GameLog.h"
+#include "shell/framework/GameLog.h"
 
 bool EventRelay::OnEvent(const irr::SEvent& event) {
     const bool consumed = current && current->OnEvent(event);

@@ -1,10 +1,10 @@
 // Creation of the progress record, the start of a career and the update after a race.
-#include "career/ProgressRecord.h"
+#include "career/data/ProgressRecord.h"
 
 #include <cstring>
 #include <limits>
 
-#include "race/CourseTable.h"
+#include "career/data/CourseTable.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The craft catalogue's tables, lookups and craft statistics.
-#include "career/CraftCatalogue.h"
+#include "career/data/CraftCatalogue.h"
 
 #include <cstdio>
 
-#include "career/ProgressRecord.h"
+#include "career/data/ProgressRecord.h"
 
-// Prices of the shop (the course prizes and unlock levels: race/CourseTable.cpp).
+// Prices of the shop (the course prizes and unlock levels: career/data/CourseTable.cpp).
 // A career starts with 3000 to 6000 credits and owns the first row of every category and
 // battery row 1. Championship prizes run from 600 (ARIES) to 4000 (PISCES).
 // - First tier, 7000 to 9000: the thruster (7000) is the cheapest step, a pure handling gain at

@@ -1,8 +1,8 @@
 // Archive loader for .kvx files: chosen by extension or by the record signature.
-#include "shell/KvxArchiveLoader.h"
+#include "shell/archive/KvxArchiveLoader.h"
 
-#include "shell/KvxArchiveReader.h"
-#include "shell/DiskReadFile.h"
+#include "shell/archive/KvxArchiveReader.h"
+#include "shell/archive/DiskReadFile.h"
 
 using namespace irr;
 

@@ -1,10 +1,10 @@
 // The course table: one row per course index with the name, unlock level, prize, music, ring
-// layout and object list (what is built around the rings: race/CourseScenery.h).
+// layout and object list (what is built around the rings: race/course/CourseScenery.h).
 #pragma once
 
 #include <cstdint>
 
-#include "race/CourseLayouts.h"
+#include "race/layouts/CourseLayouts.h"
 
 // Course indices: 0 the practice track, 1 to 12 the championship courses, 13 the tutorial track.
 constexpr int32_t kCourseCount = 14;
@@ -21,7 +21,7 @@ struct CourseRow {
     int32_t unlockLevel;  // winning the course raises the career's unlock level to this
     int32_t prize;        // credits for first place; second place earns half, third a quarter
     int32_t musicIndex;   // music slot of the sound bank played during the race
-    const RingLayout* ringLayout;  // the rings, in racing order (race/CourseLayouts.cpp)
+    const RingLayout* ringLayout;  // the rings, in racing order (race/layouts/CourseLayouts.cpp)
     const ObjectList* objectList;  // the gantries placed along the course
 };
 

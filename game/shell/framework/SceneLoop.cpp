@@ -1,10 +1,10 @@
 // A menu screen on the frame loop: its steps, fades, pointer and pad navigation.
-#include "shell/SceneLoop.h"
+#include "shell/framework/SceneLoop.h"
 
-#include "shell/EventPump.h"
-#include "shell/FrameClock.h"
-#include "shell/FrameLoop.h"
-#include "shell/SoundBank.h"
+#include "shell/framework/EventPump.h"
+#include "shell/framework/FrameClock.h"
+#include "shell/framework/FrameLoop.h"
+#include "shell/framework/SoundBank.h"
 
 #include <SDL.h>
 

@@ -1,5 +1,5 @@
 // Scans .kvx record headers at mount time and opens entries as stored or inflated streams.
-#include "shell/KvxArchiveReader.h"
+#include "shell/archive/KvxArchiveReader.h"
 
 #include <zlib.h>
 

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "career/ProgressRecord.h"
+#include "career/data/ProgressRecord.h"
 
 constexpr const char* kSaveFilePath = "local/datastore.sav";
 constexpr int32_t kSaveSlotCount = 10;

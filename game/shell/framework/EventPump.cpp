@@ -1,5 +1,5 @@
 // Quit events end the game in order on every screen; the rest go to the shown screen.
-#include "shell/EventPump.h"
+#include "shell/framework/EventPump.h"
 
 namespace eventpump {
 

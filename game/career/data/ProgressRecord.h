@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "career/CraftCatalogue.h"
-#include "shell/SceneIds.h"
+#include "career/data/CraftCatalogue.h"
+#include "shell/framework/SceneIds.h"
 
 #if !defined(__BYTE_ORDER__) || __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
 #error "The progress record is stored as its in-memory image, which is little-endian."

@@ -1,5 +1,5 @@
 // Picture loading shared by every screen.
-#include "shell/ScreenPictures.h"
+#include "shell/framework/ScreenPictures.h"
 
 using namespace irr;
 

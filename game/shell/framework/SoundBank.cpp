@@ -1,5 +1,5 @@
 // Loading and freeing the sound bank; music is streamed by SDL_mixer from in-memory file images.
-#include "shell/SoundBank.h"
+#include "shell/framework/SoundBank.h"
 
 #include <irrlicht.h>
 

@@ -1,7 +1,7 @@
 // The course table: names, unlock levels, prizes and music of the fourteen courses.
-#include "race/CourseTable.h"
+#include "career/data/CourseTable.h"
 
-// Economy of the championship (prices of the parts: career/CraftCatalogue.cpp).
+// Economy of the championship (prices of the parts: career/data/CraftCatalogue.cpp).
 // - Unlock levels follow the zodiac: course i has level i. Levels 1 to 3 (ARIES, TAURUS,
 //   GEMINI) and the practice track are open from the start; a win on a course of level L opens
 //   level L + 1, so each win on the newest course opens the next one, and every course is

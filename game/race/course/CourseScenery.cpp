@@ -1,5 +1,5 @@
 // The scenery table: sky boxes, lights, stands, rails, stations, container yards, panel fields.
-#include "race/CourseScenery.h"
+#include "race/course/CourseScenery.h"
 
 namespace {
 

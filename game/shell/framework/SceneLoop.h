@@ -3,8 +3,8 @@
 // A screen derives from SceneLoop and supplies its pictures, items and rules through the hooks.
 #pragma once
 
-#include "shell/SceneBase.h"
-#include "shell/ScreenPictures.h"
+#include "shell/framework/SceneBase.h"
+#include "shell/framework/ScreenPictures.h"
 
 #include <irrlicht.h>
 

@@ -1,5 +1,5 @@
 // Reading, loading and saving the slots of the save file.
-#include "career/SaveFile.h"
+#include "career/data/SaveFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,12 +1,12 @@
 // Builds a course into the scene: sky box, lights, structures, gantries, ring gates and tunnel.
-#include "race/RaceCourse.h"
+#include "race/course/RaceCourse.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "race/CourceCircleSceneNode.h"
+#include "race/course/CourceCircleSceneNode.h"
 
 using namespace irr;
 

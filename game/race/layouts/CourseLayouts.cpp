@@ -1,5 +1,5 @@
 // The ring layouts and object lists of the thirteen layouts (practice/tutorial and ARIES to PISCES).
-#include "race/CourseLayouts.h"
+#include "race/layouts/CourseLayouts.h"
 
 // Units: positions in layout units (world = 50 x layout), angles in degrees (pitch, yaw, roll),
 // ring size 100 everywhere (tunnel radius 4800 world units). A ring's yaw and pitch face it along

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "race/CourseLayouts.h"
-#include "race/CourseScenery.h"
-#include "race/CourseTable.h"
+#include "race/layouts/CourseLayouts.h"
+#include "race/course/CourseScenery.h"
+#include "career/data/CourseTable.h"
 
 class CourceCircleSceneNode;
 

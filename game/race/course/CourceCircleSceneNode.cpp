@@ -1,5 +1,5 @@
 // The tunnel segment node: 32 vertices in world coordinates drawn additively in one call.
-#include "race/CourceCircleSceneNode.h"
+#include "race/course/CourceCircleSceneNode.h"
 
 using namespace irr;
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "race/CourseTable.h"
+#include "career/data/CourseTable.h"
 
 // Units: positions in world units (not layout units), radii in world units, angles in degrees.
 struct SceneryPoint {
