@@ -38,6 +38,22 @@ std::string shippedSettingsWithoutAntiAlias() {
     return text;
 }
 
+// Screen positions of what the journeys click.
+constexpr int kQuestionYesX = 372 + 15 + 57;
+constexpr int kQuestionNoX = 372 + 150 + 57;
+constexpr int kQuestionY = 316 + 75 + 23;
+int hubButtonY(int i) { return 80 + 42 * i + 20; }
+constexpr int kHubButtonX = 17 + 90;
+int slotY(int i) { return 63 + 73 + 48 * i + 24; }
+constexpr int kPracticeTrackX = 322 + 32 + 68;  // the course select's first course, strip in place
+constexpr int kPracticeTrackY = 530;
+constexpr int kThrusterPanelX = 438 + 100;     // the shop's thruster panel
+constexpr int kThrusterPanelY = 24 + 71;
+constexpr int kThrusterListX = 438 + 2 + 6 + 94;  // first slot of the list under that panel
+constexpr int kThrusterListY = 24 + 142 + 14 + 40;
+constexpr int kShopBackX = 232 + 90;
+constexpr int kShopBackY = 560 + 20;
+
 class MenuJourney : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -68,6 +84,25 @@ protected:
         return !display.command("xdotool search --name '" + caption + "'").empty();
     }
     void shot(const std::string& name) { display.screenshot(std::string(VANTREL_SCREENSHOT_DIR) + "/" + name); }
+    // From the title: a new Normal career, with or without the tutorial. False when the game
+    // mode question did not come.
+    bool newNormalCareer(bool withTutorial) {
+        click(60, 500);  // new career
+        if (!reach("Vantrel Game Mode Select", 1000)) return false;
+        click(kQuestionNoX, kQuestionY);  // Normal
+        sleepMs(1200);                    // the second question opens as the first closes
+        click(withTutorial ? kQuestionYesX : kQuestionNoX - 2, kQuestionY);
+        return true;
+    }
+    // From the title: the career of a save slot loaded; true once the hub shows.
+    bool loadCareer(int slot) {
+        click(121, 554);  // load a career
+        if (!reach("Vantrel Game Load")) return false;
+        click(400, slotY(slot));
+        sleepMs(600);
+        click(kQuestionYesX, kQuestionY);
+        return reach("Vantrel Game Menu");
+    }
     // SIGTERM, as Ctrl+C or a logout sends it: the game must end in order with exit code 0.
     static void expectInterruptEndsInOrder(GameProcess& game, const char* where) {
         kill(game.processId(), SIGTERM);
@@ -80,22 +115,6 @@ protected:
     TestGameFolder folder{"menus"};
 };
 
-// Screen positions of what the journeys click.
-constexpr int kQuestionYesX = 372 + 15 + 57;
-constexpr int kQuestionNoX = 372 + 150 + 57;
-constexpr int kQuestionY = 316 + 75 + 23;
-int hubButtonY(int i) { return 80 + 42 * i + 20; }
-constexpr int kHubButtonX = 17 + 90;
-int slotY(int i) { return 63 + 73 + 48 * i + 24; }
-constexpr int kPracticeTrackX = 322 + 32 + 68;  // the course select's first course, strip in place
-constexpr int kPracticeTrackY = 530;
-constexpr int kThrusterPanelX = 438 + 100;     // the shop's thruster panel
-constexpr int kThrusterPanelY = 24 + 71;
-constexpr int kThrusterListX = 438 + 2 + 6 + 94;  // first slot of the list under that panel
-constexpr int kThrusterListY = 24 + 142 + 14 + 40;
-constexpr int kShopBackX = 232 + 90;
-constexpr int kShopBackY = 560 + 20;
-
 // Real time of a race: fly-by 5 s, countdown 3.5 s, start 2 s, three laps of about a minute each
 // with the starting craft, 6 s of end phase. Far more than that means the race never ends.
 constexpr int kRaceLimitSeconds = 480;
@@ -103,11 +122,7 @@ constexpr int kRaceLimitSeconds = 480;
 TEST_F(MenuJourney, NewCareerRacesThePracticeTrackIsSavedLeftLoadedAndSavedAgain) {
     GameProcess game(folder, display.name(), {{"VANTREL_TEST_AUTOPILOT", "1"}});
     ASSERT_TRUE(reach("Vantrel Opening Menu", 2000)) << game.wait(0).errorText;
-    click(60, 500);  // new career
-    ASSERT_TRUE(reach("Vantrel Game Mode Select", 1000));
-    click(kQuestionNoX, kQuestionY);  // Normal
-    sleepMs(1200);                    // the second question opens as the first closes
-    click(kQuestionNoX - 2, kQuestionY);  // no tutorial
+    ASSERT_TRUE(newNormalCareer(false));
     ASSERT_TRUE(reach("Vantrel Game Menu"));
     point(kHubButtonX, hubButtonY(1));
     shot("journey_hub.png");
@@ -251,12 +266,7 @@ TEST_F(MenuJourney, SavedCareerBuysAThrusterInTheShopAndIsSavedWithIt) {
 
     GameProcess game(folder, display.name());
     ASSERT_TRUE(reach("Vantrel Opening Menu", 2000)) << game.wait(0).errorText;
-    click(121, 554);  // load a career
-    ASSERT_TRUE(reach("Vantrel Game Load"));
-    click(400, slotY(0));
-    sleepMs(600);
-    click(kQuestionYesX, kQuestionY);
-    ASSERT_TRUE(reach("Vantrel Game Menu"));
+    ASSERT_TRUE(loadCareer(0));
     point(kHubButtonX, hubButtonY(0));
     shot("shop_hub_loaded.png");
 
@@ -330,22 +340,14 @@ TEST_F(MenuJourney, InterruptEndsTheGameInOrderOnEveryKindOfScreen) {
     {
         GameProcess game(folder, display.name());
         ASSERT_TRUE(reach("Vantrel Opening Menu", 2000));
-        click(60, 500);
-        ASSERT_TRUE(reach("Vantrel Game Mode Select", 1000));
-        click(kQuestionNoX, kQuestionY);  // Normal
-        sleepMs(1200);
-        click(kQuestionYesX, kQuestionY);  // with the tutorial
+        ASSERT_TRUE(newNormalCareer(true));
         ASSERT_TRUE(reach("Vantrel Tutorial", 1000, 60000));
         expectInterruptEndsInOrder(game, "the tutorial");
     }
     {
         GameProcess game(folder, display.name());
         ASSERT_TRUE(reach("Vantrel Opening Menu", 2000));
-        click(60, 500);
-        ASSERT_TRUE(reach("Vantrel Game Mode Select", 1000));
-        click(kQuestionNoX, kQuestionY);
-        sleepMs(1200);
-        click(kQuestionNoX - 2, kQuestionY);  // no tutorial
+        ASSERT_TRUE(newNormalCareer(false));
         ASSERT_TRUE(reach("Vantrel Game Menu"));
         click(kHubButtonX, hubButtonY(1));
         ASSERT_TRUE(reach("Vantrel Course Select"));
@@ -367,12 +369,7 @@ TEST_F(MenuJourney, InterruptEndsTheGameInOrderOnEveryKindOfScreen) {
 
         GameProcess game(folder, display.name());
         ASSERT_TRUE(reach("Vantrel Opening Menu", 2000));
-        click(121, 554);  // load a career
-        ASSERT_TRUE(reach("Vantrel Game Load"));
-        click(400, slotY(0));
-        sleepMs(600);
-        click(kQuestionYesX, kQuestionY);
-        ASSERT_TRUE(reach("Vantrel Game Menu"));
+        ASSERT_TRUE(loadCareer(0));
         click(kHubButtonX, hubButtonY(1));
         ASSERT_TRUE(reach("Vantrel Course Select"));
         click(kPracticeTrackX, kPracticeTrackY);
