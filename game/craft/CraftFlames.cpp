@@ -236,14 +236,15 @@ void CraftFlames::bendJets(ThEffectSceneNode* const* jets, int32_t held, int32_t
                 strip[2 * m + 1].Pos = strip[2 * m - 1].Pos + offset;
             }
         }
-        // The hiss of the jets at the first step of each phase (each start restarts the channel).
+        // The hiss of the jets at the first step of each phase, always on the jet channel (each
+        // start restarts it); the entry of the phase records the channel.
         if (held == 1 && held <= ramp) {
-            sound::playEffect(bank, sound::kCutOff, startSlot);
-            soundChannels[startSlot] = startSlot;
+            sound::playEffect(bank, sound::kCutOff, kJetChannel);
+            soundChannels[startSlot] = kJetChannel;
         }
         if (released == 1 && released <= ramp) {
-            sound::playEffect(bank, sound::kCutOff, startSlot + 1);
-            soundChannels[startSlot + 1] = startSlot + 1;
+            sound::playEffect(bank, sound::kCutOff, kJetChannel);
+            soundChannels[startSlot + 1] = kJetChannel;
         }
     }
 }

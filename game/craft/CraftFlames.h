@@ -20,7 +20,8 @@ public:
     static constexpr const char* kNozzleTexture = "data/model/particlewhite.bmp";
     static constexpr const char* kParticleTexture = "data/model/fireball.bmp";
     // Sound-channel entries (and mixer channels) of the jet sounds: build-up, then fold-back.
-    static constexpr int32_t kPitchJetSlot = 7, kYawJetSlot = 9;
+    static constexpr int32_t kPitchJetSlot = 7, kYawJetSlot = 9;  // sound-channel entries (start, release)
+    static constexpr int kJetChannel = 7;                         // the mixer channel every jet hiss plays on
 
     CraftFlames();
     ~CraftFlames();

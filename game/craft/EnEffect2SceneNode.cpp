@@ -8,6 +8,9 @@ EnEffect2SceneNode::EnEffect2SceneNode(scene::ISceneNode* parent, scene::ISceneM
     material.MaterialType = video::EMT_TRANSPARENT_ADD_COLOR;
     material.Lighting = false;
     material.ZWriteEnable = true;
+    // The strips follow the craft across the course while the node stays at the origin with a unit
+    // box: box culling would hide them whenever the origin is out of view.
+    setAutomaticCulling(scene::EAC_OFF);
     video::IVideoDriver* driver = manager ? manager->getVideoDriver() : nullptr;
     if (driver) material.setTexture(0, driver->getTexture("data/model/engine_fire2.png"));
     for (int32_t r = 0; r < kRings; ++r) {

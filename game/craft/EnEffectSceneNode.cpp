@@ -10,6 +10,9 @@ EnEffectSceneNode::EnEffectSceneNode(scene::ISceneNode* parent, scene::ISceneMan
     material.MaterialType = video::EMT_TRANSPARENT_ADD_COLOR;
     material.Lighting = false;
     material.ZWriteEnable = true;
+    // The strips follow the craft across the course while the node stays at the origin with a unit
+    // box: box culling would hide them whenever the origin is out of view.
+    setAutomaticCulling(scene::EAC_OFF);
     video::IVideoDriver* driver = manager ? manager->getVideoDriver() : nullptr;
     if (driver) material.setTexture(0, driver->getTexture("data/model/engine_fire.png"));
     for (auto& strip : strips) {

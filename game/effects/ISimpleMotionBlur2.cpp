@@ -63,6 +63,7 @@ void ISimpleMotionBlur2::release() {
 }
 
 void ISimpleMotionBlur2::prepare(scene::ISceneManager* manager, s32 width, s32 height) {
+    prepared = true;
     release();
     video::IVideoDriver* driver = manager->getVideoDriver();
     callback = new PPE_SimpleMotionBlur2_callback();
@@ -110,6 +111,11 @@ void ISimpleMotionBlur2::drawQuad(video::IVideoDriver* driver, const video::SMat
 }
 
 void ISimpleMotionBlur2::render() {
+    // The render targets cost a few megabytes: they are made when the blur is first shown.
+    if (!prepared) {
+        const core::dimension2du screen = SceneManager->getVideoDriver()->getScreenSize();
+        prepare(SceneManager, static_cast<s32>(screen.Width), static_cast<s32>(screen.Height));
+    }
     // Without the effect the caller still gets its frame, only unblurred.
     if (!isReady()) {
         SceneManager->drawAll();

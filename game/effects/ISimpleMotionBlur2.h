@@ -20,7 +20,8 @@ public:
     ISimpleMotionBlur2(irr::scene::ISceneNode* parent, irr::scene::ISceneManager* manager);
     ~ISimpleMotionBlur2() override;
 
-    // Compiles both shader materials and creates the three width x height render targets.
+    // Compiles both shader materials and creates the three width x height render targets. The
+    // first render() prepares for the screen size when no call came before.
     void prepare(irr::scene::ISceneManager* manager, irr::s32 width, irr::s32 height);
 
     void OnRegisterSceneNode() override {}
@@ -39,6 +40,7 @@ public:
     irr::video::ITexture* accumulation[2];
     irr::s32 current;
     PPE_SimpleMotionBlur2_callback* callback;
+    bool prepared = false;  // prepare ran (whether or not it succeeded)
 
 private:
     // Gives back the callback and the render targets (before a second prepare and at the end).

@@ -66,6 +66,16 @@ void RaceHud::addTexts() {
     timesLabel = gui->addStaticText(L"", core::recti(W - 240, 175, W - 20, 560), false, true, nullptr, -1, false);
     timesLabel->setOverrideFont(timesFont);
     timesLabel->setOverrideColor(video::SColor(kTimesTextColour));
+    pausedLabel = gui->addStaticText(L"PAUSED", core::recti(W / 2 - 200, height / 2 - 230, W / 2 + 200, height / 2 - 150),
+                                     false, false, nullptr, -1, false);
+    pausedLabel->setOverrideFont(placeFont);
+    pausedLabel->setOverrideColor(video::SColor(0xF0E6E6E6));
+    pausedLabel->setTextAlignment(gui::EGUIA_CENTER, gui::EGUIA_CENTER);
+    pausedLabel->setVisible(false);
+}
+
+void RaceHud::showPaused(bool shown) {
+    if (pausedLabel) pausedLabel->setVisible(shown);
 }
 
 void RaceHud::showInstruments(bool visible, scene::ISceneNode* speedNode, scene::ISceneNode* axisNode) {
@@ -109,6 +119,7 @@ void RaceHud::startSignalTick(int32_t startCounter) {
 
 void RaceHud::showRetire() {
     startBanner->setVisible(false);  // a retire during the start signal would leave it half faded
+    setPictureAlpha(retireBanner, 0);  // the end ticks fade it in; shown at full strength it would flash
     retireBanner->setVisible(true);
     bannerBackdrop->setVisible(true);
 }
@@ -116,6 +127,7 @@ void RaceHud::showRetire() {
 void RaceHud::showFinish(int32_t place) {
     startBanner->setVisible(false);
     bannerBackdrop->setVisible(true);
+    setPictureAlpha(finishBackdrop, 0);  // faded in by the end ticks
     finishBackdrop->setVisible(true);
     if (place >= 1 && place <= kPlaces) placeImages[place]->setVisible(true);
 }

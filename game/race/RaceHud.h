@@ -22,8 +22,10 @@ public:
     // picture is created.
     bool load(irr::video::IVideoDriver* driver, irr::gui::IGUIEnvironment* gui, InstrumentPanels& panels,
               int32_t driveMode);
-    // The place and times texts, empty.
+    // The place and times texts, empty, and the pause sign, hidden.
     void addTexts();
+    // The pause sign over the course while the race stands still.
+    void showPaused(bool shown);
 
     // Panels, gauges, front panels and the time meter (and the instrument nodes given).
     void showInstruments(bool visible, irr::scene::ISceneNode* speedNode, irr::scene::ISceneNode* axisNode);
@@ -60,6 +62,7 @@ public:
     irr::gui::IGUIImage* retireBanner = nullptr;
     irr::gui::IGUIStaticText* placeLabel = nullptr;
     irr::gui::IGUIStaticText* timesLabel = nullptr;
+    irr::gui::IGUIStaticText* pausedLabel = nullptr;
 
     irr::gui::IGUIFont* skinFont = nullptr;
     irr::gui::IGUIFont* placeFont = nullptr;

@@ -102,11 +102,8 @@ void RaceStage::takeControls(IEventReceiver* screen) {
 
 void RaceStage::prepareEffects() {
     scene::ISceneManager* scene = owner.sceneManager;
-    if (!motionBlur) {
-        const core::dimension2du screen = owner.videoDriver->getScreenSize();
-        motionBlur = new ISimpleMotionBlur2(scene->getRootSceneNode(), scene);
-        motionBlur->prepare(scene, static_cast<s32>(screen.Width), static_cast<s32>(screen.Height));
-    }
+    // The blur makes its render targets only when it is first shown.
+    if (!motionBlur) motionBlur = new ISimpleMotionBlur2(scene->getRootSceneNode(), scene);
     if (!lensFlare) lensFlare = new LensFlareEffect(scene);
     lensFlare->setSun(scene, course->sunPosition);
     lensFlare->enabled = course->sunRadius > 0.0f ? 1 : 0;
@@ -262,7 +259,17 @@ void RaceStage::drawFrame() {
     lensFlare->render();
 }
 
+void RaceStage::haltEngineSounds() {
+    // Only an open mixer has channels (the game runs on without sound when none could open).
+    if (Mix_QuerySpec(nullptr, nullptr, nullptr) != 0) {
+        for (int channel = kFirstEngineChannel; channel <= kLastEngineChannel; ++channel) Mix_HaltChannel(channel);
+    }
+    if (!player) return;
+    for (int slot = kFirstEngineChannel; slot <= kLastEngineChannel; ++slot) player->soundChannels[slot] = 0;
+}
+
 void RaceStage::leave() {
+    haltEngineSounds();
     for (ShuttleShip* rival : rivals)
         if (rival) rival->leaveRace();
     if (player) player->leaveRace();

@@ -34,6 +34,8 @@ public:
     static constexpr int32_t kRivalSlots = 16;
     static constexpr int32_t kSpeedScale = 800;  // speed gauge maximum, units of 50 per second
     static constexpr int kShieldChannel = 2;
+    // The engine sounds' mixer channels: main engine start and loop, brake start and loop.
+    static constexpr int kFirstEngineChannel = 3, kLastEngineChannel = 6;
 
     // The stage borrows the owning screen's engine context and sound bank.
     explicit RaceStage(SceneBase& owner);
@@ -61,8 +63,8 @@ public:
     void addCamera(float farValue);
     // The screen takes the device's input with the pointer hidden; the bindings are read anew.
     void takeControls(irr::IEventReceiver* screen);
-    // The effect objects, made once and kept: the motion blur for the screen size and the two
-    // instruments; the lens flare gets the course's sun and is on only when the course has one.
+    // The effect objects, made once and kept: the motion blur (its render targets only once it is
+    // shown) and the two instruments; the lens flare gets the course's sun and is on only when the course has one.
     void prepareEffects();
     // Every sound channel the player's craft recorded is forgotten.
     void clearSoundChannels();
@@ -106,7 +108,9 @@ public:
     // A racing frame between beginning and ending the scene: both instruments from the craft's
     // state, then the scene, the player's own flame nodes, the GUI and the lens flare.
     void drawFrame();
-    // Every craft leaves the race and the course is torn down.
+    // Stops the engine sounds for good (a loop left paused would otherwise outlive the race).
+    void haltEngineSounds();
+    // The engine sounds stop, every craft leaves the race and the course is torn down.
     void leave();
     // Deletes the craft and the course and drops the effect objects.
     void release();

@@ -136,6 +136,10 @@ bool SceneRace::run(int32_t& next) {
     lapsAtEnd = 0;
     racingFrames = 0;
     ticksRun = 0;
+    lapChimes = 0;
+    captionFps = 0;
+    retired = false;
+    chimedLaps = 0;
     flown = false;
 
     if (!raceReady) {
@@ -196,6 +200,8 @@ bool SceneRace::flyBy() {
 bool SceneRace::race() {
     const u32 tickStart = clock->now();
     clockStart = tickStart;
+    fpsSince = tickStart;
+    fpsFrames = 0;
     startCounter = kCountdownStart;
     endCounter = 0;
     hud.showInstruments(true, stage.speedIndicator, stage.axisIndicator);
@@ -224,10 +230,14 @@ void SceneRace::racingTick(u32 now) {
             if (autopilot && !stage.player->finished) stage.player->pilot(kStepMs, stage.track);
             stage.playerStep(true);
             stage.rivalsStep();
+        } else {
+            clockStart += kStepMs;  // the lap clock stands still with the craft
         }
         retireTest();
         finishTest();
     }
+    hud.showPaused(paused && startCounter <= kStartSignal && endCounter == 0);
+    ringLapChime();
     stage.collideAll();
     stage.showShields();
     ++ticksRun;
@@ -248,8 +258,20 @@ void SceneRace::endStep() {
     if (--endCounter == 0) raceOver = 1;
 }
 
+void SceneRace::ringLapChime() {
+    // On the logic tick the lap count moves on, drawn or not: the start of lap 2 and 3, and the finish.
+    const int32_t laps = stage.player->lapsCompleted;
+    if (retired || laps <= chimedLaps || laps > ShuttleShip::kRaceLaps) return;
+    chimedLaps = laps;
+    sound::playEffect(soundBank, sound::kLapBell, -1);
+    ++lapChimes;
+}
+
 void SceneRace::retireTest() {
     if (endCounter != 0 || stage.player->battery >= 0.0f) return;
+    // A retired craft coasts on; should it cross the line, that counts for nothing.
+    retired = true;
+    lapsAtEnd = -1;
     stage.player->lapsCompleted = -1;
     finalPlace = stage.rivalCount;
     endCounter = kRetireTicks;
@@ -278,28 +300,31 @@ void SceneRace::drawFlyByFrame() {
 void SceneRace::drawRaceFrame(u32 now) {
     const ShuttleShipMine& player = *stage.player;
     hud.setPlace(player.currentPlace(stage.rivalCount, stage.rivals));
-    const int32_t laps = player.lapsCompleted;
-    if ((lap2Split == 0 && laps == 1) || (finishTime == 0 && laps == 2) || (endCounter == kFinishTicks && laps == 3))
-        sound::playEffect(soundBank, sound::kLapBell, -1);
-    lapsAtEnd = laps;
-    const int32_t elapsed = static_cast<int32_t>(now - clockStart);
-    if (laps == 0) lap1Split = elapsed;
-    if (laps == 1) lap2Split = elapsed;
-    if (laps == 2) finishTime = elapsed;
-    hud.setTimes(lap1Split, lap2Split, finishTime);
+    if (!retired) {
+        const int32_t laps = player.lapsCompleted;
+        lapsAtEnd = laps;
+        const int32_t elapsed = static_cast<int32_t>(now - clockStart);
+        if (laps == 0) lap1Split = elapsed;
+        if (laps == 1) lap2Split = elapsed;
+        if (laps == 2) finishTime = elapsed;
+        hud.setTimes(lap1Split, lap2Split, finishTime);
+    }
 
     videoDriver->beginScene(true, true, video::SColor(255, 0, 0, 0));
     stage.drawFrame();
     presentFrame();
 
     ++racingFrames;
-    if (now != clockStart) {
-        const u32 fps = racingFrames * 1000u / (now - clockStart);
-        captionFps = fps;
+    // The rate of the frames drawn over the last whole second, counted and timed alike.
+    ++fpsFrames;
+    if (now - fpsSince >= kFpsIntervalMs) {
+        captionFps = fpsFrames * 1000u / (now - fpsSince);
+        fpsSince = now;
+        fpsFrames = 0;
         core::stringw caption(L"Vantrel Race [");
         caption += videoDriver->getName();
         caption += L"] FPS:";
-        caption += fps;
+        caption += captionFps;
         device->setWindowCaption(caption.c_str());
     }
 }
@@ -332,6 +357,7 @@ bool SceneRace::pollPad() {
 
 void SceneRace::control(const controls::Bindings& bindings, int32_t code, bool pressed, bool fromPad,
                         bool* padChanged) {
+    if (endCounter > 0) return;  // the race is over for the player: no engine starts or stops again
     bool changed = padChanged ? *padChanged : false;
     if (code >= 0 && code == bindings.modeSwitch && pressed) toggleDriveMode();
     ControlGate gate;

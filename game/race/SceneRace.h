@@ -73,7 +73,8 @@ public:
     // Frames drawn in the racing loop and ticks run, for the caption and for tests.
     irr::u32 racingFrames = 0;
     irr::u32 ticksRun = 0;
-    irr::u32 captionFps = 0;  // the frame rate the caption shows
+    irr::u32 captionFps = 0;  // the frame rate the caption shows, over its last whole second
+    irr::u32 lapChimes = 0;   // lap and finish chimes rung in the last run
 
     enum Phase { FlyBy = 0, Racing = 1 };
 
@@ -99,6 +100,8 @@ private:
     void countdownStep();
     void endStep();
     void retireTest();
+    // The chime of a lap completed, once per lap, on the logic tick it happens.
+    void ringLapChime();
     void finishTest();
     void startGrid();
     // One decoded key or pad input: the drive mode switch, then the craft's controls and the
@@ -108,5 +111,10 @@ private:
     bool hudLoaded = false;
     bool raceReady = false;
     const char* unraceable = nullptr;  // the file without which the course cannot be raced
-    irr::u32 clockStart = 0;
+    irr::u32 clockStart = 0;  // the lap clock's start, moved on by every paused tick
+    bool retired = false;
+    int32_t chimedLaps = 0;
+    static constexpr irr::u32 kFpsIntervalMs = 1000;
+    irr::u32 fpsSince = 0;  // the caption's interval: its start and the frames drawn in it
+    irr::u32 fpsFrames = 0;
 };

@@ -205,6 +205,7 @@ void SceneTutorial::lessonLogic() {
             if (craft->battery < 0.0f) {
                 passStep(kLapFailed);
             } else if (craft->lapsCompleted >= 1) {
+                sound::playEffect(soundBank, sound::kLapBell, -1);  // the lap chime, as in a race
                 passStep(kLapDone);
             }
             break;

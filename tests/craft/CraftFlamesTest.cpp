@@ -5,6 +5,7 @@
 #include "craft/CraftTestSupport.h"
 #include "craft/EnEffect2SceneNode.h"
 #include "craft/EnEffectSceneNode.h"
+#include "support/MixerBank.h"
 
 using irr::core::vector3df;
 
@@ -40,5 +41,35 @@ TEST_F(CraftFixture, FlamesResetCollapsesEveryTrailAndGlowOntoItsNozzleWhereTheC
         for (const auto& strip : flames.trails[j]->strips)
             for (const irr::video::S3DVertex& vertex : strip) ASSERT_EQ(vertex.Pos, nozzle);
         for (const irr::video::S3DVertex& vertex : flames.glows[j]->grid) ASSERT_EQ(vertex.Pos, nozzle);
+    }
+}
+
+TEST_F(CraftFixture, JetHissesPlayOnTheJetChannelAndEachPhaseRecordsIt) {
+    MixerBank mixer;
+    if (!mixer.open) GTEST_SKIP() << "no audio driver";
+    mixer.fill({sound::kCutOff});
+    irr::scene::ISceneNode* body = manager->addEmptySceneNode();
+    CraftFlames flames;
+    for (int32_t j = 0; j < 4; ++j) flames.addJets(manager, body, j, 0);
+    const struct {
+        const char* phase;
+        int32_t pitchHeld, pitchReleased, yawHeld, yawReleased;
+        int entry;
+    } phases[] = {{"pitch on", 1, 0, 0, 0, 7}, {"pitch off", 0, 1, 0, 0, 8}, {"yaw on", 0, 0, 1, 0, 9},
+                  {"yaw off", 0, 0, 0, 1, 10}};
+    for (const auto& p : phases) {
+        SCOPED_TRACE(p.phase);
+        Mix_HaltChannel(-1);
+        CraftBody craft;
+        craft.pitchRamp = craft.yawRamp = 4;
+        craft.pitchHeld = p.pitchHeld;
+        craft.pitchReleased = p.pitchReleased;
+        craft.yawHeld = p.yawHeld;
+        craft.yawReleased = p.yawReleased;
+        int32_t channels[32] = {};
+        flames.updateJets(craft, &mixer.bank, channels);
+        EXPECT_EQ(channels[p.entry], CraftFlames::kJetChannel);
+        EXPECT_EQ(Mix_Playing(CraftFlames::kJetChannel), 1) << "the hiss is heard";
+        EXPECT_EQ(Mix_Playing(-1), 1) << "on the jet channel alone";
     }
 }

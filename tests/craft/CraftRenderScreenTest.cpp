@@ -162,3 +162,36 @@ TEST_F(CraftRender, EngineFlamesInFlight) {
     rival.flashShield(camera->getPosition(), rival.bodyNode->getPosition());
     EXPECT_GT(shoot("craft_flames.png", &player), 0.03f);
 }
+
+TEST_F(CraftRender, RivalFlamesShowFarFromTheOrigin) {
+    // A rival flying far out on a course, seen from behind, with the world's origin behind the camera.
+    const core::vector3df far(60000, 2000, -80000);
+    CraftTrack track;
+    track.ringCount = 3;
+    for (int i = 0; i < 3; ++i) {
+        track.positions[i] = far + core::vector3df(0, 0, -200000.0f * i);
+        track.sizes[i] = 100.0f;
+    }
+    track.computeHeadings();
+    ShuttleShipEnemy rival;
+    place(rival, far, core::vector3df(0, 0, 0));
+    rival.velocity.set(0, 0, -1500);
+    for (int i = 0; i < 30; ++i) {
+        rival.thrustKey = 1;
+        rival.ShuttleShip::step(25, track);
+        rival.updateEffects(25);
+    }
+    scene::ICameraSceneNode* camera = manager->addCameraSceneNode();
+    camera->setAspectRatio(1024.0f / 768.0f);
+    const core::vector3df P = rival.bodyNode->getPosition();
+    camera->setPosition(P + core::vector3df(0, 250, 1100));
+    camera->setTarget(P + core::vector3df(0, 0, -300));
+    camera->updateAbsolutePosition();
+    const float withFlames = shoot("craft_far_flames.png");
+    for (int j = 0; j < 4; ++j) {
+        rival.flameTrails[j]->setVisible(false);
+        rival.flameGlows[j]->setVisible(false);
+    }
+    const float withoutFlames = shoot("craft_far_no_flames.png");
+    EXPECT_GT(withFlames, withoutFlames + 0.002f) << "the flames were culled";
+}

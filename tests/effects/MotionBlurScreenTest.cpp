@@ -205,3 +205,14 @@ TEST_F(MotionBlurScreen, EachFrameBlendsWithTheLastBlurredFrame) {
 }
 
 }  // namespace
+
+TEST_F(MotionBlurScreen, RenderTargetsAreMadeOnlyWhenTheBlurIsFirstShown) {
+    ISimpleMotionBlur2* blur = new ISimpleMotionBlur2(scene->getRootSceneNode(), scene);
+    blur->drop();
+    EXPECT_EQ(blur->sceneTarget, nullptr) << "a blur that is never shown costs no texture memory";
+    const u32 texturesBefore = driver->getTextureCount();
+    frame(blur, core::rect<s32>(0, 0, 512, 384), video::SColor(255, 250, 250, 250));
+    EXPECT_TRUE(blur->isReady());
+    EXPECT_EQ(driver->getTextureCount(), texturesBefore + 3);
+    EXPECT_EQ(blur->sceneTarget->getSize(), driver->getScreenSize());
+}

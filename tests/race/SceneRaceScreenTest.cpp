@@ -6,9 +6,11 @@
 #include "career/data/ProgressRecord.h"
 #include "craft/ShuttleShipMine.h"
 #include "race/course/RaceCourse.h"
+#include "effects/ISimpleMotionBlur2.h"
 #include "race/RaceStage.h"
 #include "race/SceneRace.h"
 #include "shell/framework/SoundBank.h"
+#include "support/MixerBank.h"
 #include "support/NullDevice.h"
 #include "support/ScreenCapture.h"
 #include "support/TickClock.h"
@@ -45,6 +47,8 @@ public:
         pendingShot = name;
         clock.late = false;
     }
+    // Draws the next tick (the timing display runs on drawn ticks).
+    void drawNextTick() { clock.late = false; }
     std::string lastShot;
 
 protected:
@@ -151,9 +155,12 @@ TEST_F(RaceScreen, PilotFliesThePracticeTrackFromFlyByToTheResult) {
     r.autopilot = true;
     int racingTicks = 0, endTicks = 0, countdownTicks = 0;
     int32_t placeAtFinish = 0;
+    int finishBackdropAlpha = -1;
     r.script = [&](ObservedRace& race, int32_t phase) {
         photographPhases(race, phase, "race_practice", racingTicks);
         if (phase != SceneRace::Racing) return;
+        if (race.endCounter == SceneRace::kFinishTicks)
+            finishBackdropAlpha = race.hud.finishBackdrop->getColor().getAlpha();
         if (race.startCounter > SceneRace::kStartSignal) ++countdownTicks;
         if (race.endCounter > 0) {
             ++endTicks;
@@ -176,6 +183,9 @@ TEST_F(RaceScreen, PilotFliesThePracticeTrackFromFlyByToTheResult) {
     // The splits run on the lap clock, which started with the last countdown tick.
     EXPECT_LT(r.finishTime, static_cast<int32_t>(racingTicks) * 25);
     EXPECT_EQ(r.lastShot, "race_practice_result.png");
+    EXPECT_EQ(r.lapChimes, 3u) << "the starts of laps 2 and 3 and the finish, drawn or not";
+    EXPECT_EQ(finishBackdropAlpha, 0) << "the finish backdrop fades in from nothing";
+    EXPECT_EQ(r.stage.motionBlur->sceneTarget, nullptr) << "the blur is never shown: no render targets for it";
     // Every craft left the race: no flame node is held any more.
     EXPECT_EQ(r.stage.player->flameTrails[0], nullptr);
     EXPECT_EQ(r.stage.player->lapsCompleted, 0);
@@ -271,6 +281,106 @@ TEST_F(RaceScreen, ThrustHeldFromTheStartSkipsTheFlyByAndIsHeldOnTheGridAtACost)
     EXPECT_EQ(r.lapsAtEnd, -1);
     EXPECT_EQ(r.lastShot, "race_retired.png");
     key(KEY_KEY_X, false);
+}
+
+TEST_F(RaceScreen, EngineKeysDoNothingInTheEndPhaseAndTheEngineSoundsEndWithTheRace) {
+    MixerBank mixer;
+    if (!mixer.open) GTEST_SKIP() << "no audio driver";
+    mixer.fill({sound::kIgnition, sound::kEngineLoop, sound::kCutOff});
+    context.soundBank = &mixer.bank;
+    ObservedRace& r = screen();
+    int32_t mainLoopAfterTheFade = -1;
+    r.script = [&](ObservedRace& race, int32_t phase) {
+        key(KEY_KEY_X, true);  // the main engine, held from the fly-by on: the key repeats every tick
+        if (phase != SceneRace::Racing) return;
+        if (race.startCounter == 40 && race.endCounter == 0) key(KEY_ESCAPE, true);  // retire, engine running
+        if (race.endCounter == 20) mainLoopAfterTheFade = race.stage.player->soundChannels[4];
+    };
+    EXPECT_EQ(fly(1), 5);
+    key(KEY_KEY_X, false);
+    key(KEY_ESCAPE, false);
+    EXPECT_EQ(mainLoopAfterTheFade, 0) << "no engine loop started again after the end fade";
+    for (int channel = 3; channel <= 6; ++channel) EXPECT_EQ(Mix_Playing(channel), 0) << "channel " << channel;
+}
+
+TEST_F(RaceScreen, ARetiredCraftCoastingOverTheLineCountsNoLapAndRingsNoChime) {
+    ObservedRace& r = screen();
+    r.autopilot = true;
+    bool crossed = false;
+    int retireBannerAlpha = -1;
+    r.script = [&](ObservedRace& race, int32_t phase) {
+        if (phase != SceneRace::Racing) return;
+        const ShuttleShipMine& p = *race.stage.player;
+        const int32_t rings = race.stage.course->ringCount;
+        if (race.endCounter == 0 && p.ringsPassed == rings - 1 && p.ringProgress > 0.5f) key(KEY_ESCAPE, true);
+        if (race.endCounter == SceneRace::kRetireTicks)
+            retireBannerAlpha = race.hud.retireBanner->getColor().getAlpha();
+        if (race.endCounter > 0 && p.ringsPassed >= rings) crossed = true;
+    };
+    EXPECT_EQ(fly(0), 5);
+    key(KEY_ESCAPE, false);
+    ASSERT_TRUE(crossed) << "the retired craft was meant to coast over the line";
+    EXPECT_EQ(r.lapsAtEnd, -1);
+    EXPECT_EQ(r.lapChimes, 0u);
+    EXPECT_EQ(r.lap2Split, 0) << "no split starts after a retire";
+    EXPECT_EQ(r.finalPlace, 13);
+    EXPECT_EQ(retireBannerAlpha, 0) << "the retire banner fades in from nothing";
+}
+
+TEST_F(RaceScreen, PauseStopsTheLapClockAndShowsItsSign) {
+    ObservedRace& r = screen();
+    r.autopilot = true;
+    int tick = 0;
+    int32_t splitBefore = -1, splitAfter = -1;
+    bool signWhilePaused = false, signAfter = true;
+    r.script = [&](ObservedRace& race, int32_t phase) {
+        if (phase != SceneRace::Racing || race.startCounter > 0) return;
+        ++tick;
+        if (tick == 40) race.drawNextTick();
+        if (tick == 42) {
+            splitBefore = race.lap1Split;
+            key(KEY_KEY_P, true);  // 20 ticks of pause
+            key(KEY_KEY_P, false);
+        }
+        if (tick == 50) {
+            signWhilePaused = race.hud.pausedLabel->isVisible();
+            race.photograph("race_paused.png");
+        }
+        if (tick == 62) {
+            key(KEY_KEY_P, true);
+            key(KEY_KEY_P, false);
+        }
+        if (tick == 64) race.drawNextTick();
+        if (tick == 66) {
+            splitAfter = race.lap1Split;
+            signAfter = race.hud.pausedLabel->isVisible();
+            race.stage.player->battery = -1.0f;
+        }
+    };
+    EXPECT_EQ(fly(0), 5);
+    EXPECT_TRUE(signWhilePaused);
+    EXPECT_FALSE(signAfter);
+    EXPECT_GT(splitAfter, splitBefore);
+    // 24 ticks from one drawn tick to the other, 20 of them paused.
+    EXPECT_LT(splitAfter - splitBefore, 10 * 25) << "the paused ticks count in the lap time";
+}
+
+TEST_F(RaceScreen, TheCaptionRateCountsAndTimesTheSameWholeSecond) {
+    ObservedRace& r = screen();
+    r.drawEvery = 2;  // 20 frames a second
+    u32 rate = 0;
+    r.script = [&](ObservedRace& race, int32_t phase) {
+        if (phase == SceneRace::FlyBy) key(KEY_KEY_X, true);  // skips the fly-by
+        if (phase != SceneRace::Racing) return;
+        if (race.startCounter == 40 && race.endCounter == 0) {
+            rate = race.captionFps;
+            race.stage.player->battery = -1.0f;
+            race.drawEvery = 40;
+        }
+    };
+    EXPECT_EQ(fly(1), 5);
+    key(KEY_KEY_X, false);
+    EXPECT_NEAR(static_cast<double>(rate), 20.0, 1.0);
 }
 
 TEST_F(RaceScreen, ACraftThatCannotBeBuiltIsNotRaced) {

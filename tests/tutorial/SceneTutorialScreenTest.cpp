@@ -8,6 +8,7 @@
 #include "frontend/ScreenScript.h"
 #include "shell/framework/FrameLoop.h"
 #include "shell/framework/SoundBank.h"
+#include "support/MixerBank.h"
 #include "support/NullDevice.h"
 #include "support/ScreenCapture.h"
 #include "support/TickClock.h"
@@ -262,9 +263,14 @@ struct KeyboardLessons {
     bool checkedLapFailed = false, checkedLapDone = false, checkedStep7Reset = false, checkedRest = false;
     int lapTicks = 0;
     int phase = 0;
+    int chimesAtLapDone = -1;  // effects playing when the free lap went round
 };
 
 TEST_F(TutorialScreen, KeyboardPlayThroughEveryStepTheFreeLapsTwoEndingsAndTheClosing) {
+    // Only the lap chime makes a sound: whatever plays when the free lap went round is the chime.
+    MixerBank mixer;
+    mixer.fill({sound::kLapBell});
+    context.soundBank = &mixer.bank;
     ObservedTutorial& t = screen();
     t.maxTicks = 40000;
     KeyboardLessons n;
@@ -429,6 +435,7 @@ TEST_F(TutorialScreen, KeyboardPlayThroughEveryStepTheFreeLapsTwoEndingsAndTheCl
                 enter();
                 return;
             case SceneTutorial::kLapDone:
+                if (n.phase == 0) n.chimesAtLapDone = Mix_Playing(-1);
                 if (n.phase++ == 1) {
                     EXPECT_EQ(c.battery, c.batteryCapacity);
                     EXPECT_EQ(c.lapsCompleted, 0);
@@ -455,6 +462,9 @@ TEST_F(TutorialScreen, KeyboardPlayThroughEveryStepTheFreeLapsTwoEndingsAndTheCl
     EXPECT_TRUE(n.checkedStep7Reset);
     EXPECT_TRUE(n.checkedLapFailed);
     EXPECT_TRUE(n.checkedLapDone);
+    if (mixer.open) {
+        EXPECT_EQ(n.chimesAtLapDone, 1) << "the free lap ends with the lap chime";
+    }
     EXPECT_GT(n.lapTicks, 300);
     EXPECT_GT(n.outroStart, 0u);
     EXPECT_EQ(t.ticksRun - n.outroStart, static_cast<u32>(SceneTutorial::kOutroFrames)) << "the closing runs 40 ticks";
