@@ -309,16 +309,19 @@ def _shield_tex():
 
 
 def _engine_fire():
-    """Flame ribbon: u across (hot white core, blue-violet edges), v from the nozzle (0.4) to the
-    old end (1.0), fading to black. Rows above v 0.4 stay black: the flame never uses them."""
+    """Flame ribbon: u across (hot core, blue-violet edges), v from the nozzle (0.4) to the old end
+    (1.0). The ribbon trails far behind a fast craft and is often seen end-on from the chase
+    camera, so the flame burns out within its first fifth (about a craft's length behind the
+    nozzle), the core within its first twentieth, and the rest is black (invisible when added). Rows above v 0.4 stay black: the flame never uses
+    them."""
     w, h = 64, 256
     Y, X = (np.mgrid[0:h, 0:w].astype(np.float32) + 0.5)
     u = X / w
     v = Y / h
     t = np.clip((v - 0.4) / 0.6, 0, 1)  # 0 at the nozzle, 1 at the old end
-    across = np.exp(-((u - 0.5) ** 2) / (0.02 + 0.05 * t))
-    core = np.exp(-((u - 0.5) ** 2) / 0.006) * (1 - t) ** 2
-    fade = (1 - t) ** 1.4 * (v >= 0.4)
+    across = np.exp(-((u - 0.5) ** 2) / (0.03 + 0.08 * t))
+    core = np.exp(-((u - 0.5) ** 2) / 0.01) * np.exp(-t / 0.03) * 0.5
+    fade = np.exp(-t / 0.06) * np.clip(1 - t / 0.2, 0, 1) * (v >= 0.4)
     n = tex.periodic_noise(w, h, rng("engine_fire"), beta=1.8)
     flick = 0.8 + 0.4 * n
     col_hot = np.array((1.0, 0.95, 0.85))
