@@ -112,10 +112,7 @@ bool SceneDriver::startUp(int& exitCode) {
     context.soundBank = soundBank;
     Mix_PlayMusic(soundBank->music[sound::kRaceMusic0], -1);
     Mix_FadeOutMusic(50);
-    for (Mix_Chunk* effect : soundBank->effects) {
-        if (effect) Mix_VolumeChunk(effect, kvxConf.seVol);
-    }
-    Mix_VolumeMusic(kvxConf.bgmVol);
+    sound::setVolumes(*soundBank, kvxConf.seVol, kvxConf.bgmVol);
 
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     initProgressRecord(progress);

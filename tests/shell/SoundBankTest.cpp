@@ -79,3 +79,40 @@ TEST_F(SoundBankTest, MissingAndDamagedFilesLeaveEmptySlots) {
 }
 
 }  // namespace
+
+namespace {
+// Samples of the final mix at full scale, counted as the mixer hands the mix to the device.
+int clippedSamples = 0;
+void countClipped(void*, Uint8* stream, int length) {
+    const Sint16* samples = reinterpret_cast<const Sint16*>(stream);
+    for (int i = 0; i < length / 2; ++i)
+        if (samples[i] >= 32767 || samples[i] <= -32768) ++clippedSamples;
+}
+}  // namespace
+
+TEST_F(SoundBankTest, OneSteeringPressInAssistedModeStaysBelowFullScale) {
+    if (!std::filesystem::exists(VANTREL_GAME_DIR "/data2/resource.kvx")) GTEST_SKIP() << "built without game data";
+    const io::path previous = device->getFileSystem()->getWorkingDirectory();
+    ASSERT_TRUE(device->getFileSystem()->changeWorkingDirectoryTo(VANTREL_GAME_DIR));
+    ASSERT_TRUE(KvxArchiveLoader::mount(device, "data2/resource.kvx"));
+    SoundBank bank;
+    ASSERT_TRUE(loadSoundBank(device, bank));
+    sound::setVolumes(bank, MIX_MAX_VOLUME, MIX_MAX_VOLUME);  // the loudest the settings allow
+
+    // A steering press in drive mode 1 starts both engines (ignition and loop each) and a jet's
+    // hiss on the same tick, all from the first sample on.
+    clippedSamples = 0;
+    Mix_SetPostMix(countClipped, nullptr);
+    SDL_LockAudio();
+    for (int channel : {3, 5}) Mix_PlayChannel(channel, bank.effects[sound::kIgnition], 0);
+    for (int channel : {4, 6}) Mix_PlayChannel(channel, bank.effects[sound::kEngineLoop], -1);
+    Mix_PlayChannel(7, bank.effects[sound::kCutOff], 0);
+    SDL_UnlockAudio();
+    SDL_Delay(1400);  // the ignition and the hiss play out
+    Mix_SetPostMix(nullptr, nullptr);
+    Mix_HaltChannel(-1);
+    EXPECT_EQ(clippedSamples, 0);
+
+    freeSoundBank(bank);
+    device->getFileSystem()->changeWorkingDirectoryTo(previous);
+}

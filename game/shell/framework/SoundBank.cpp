@@ -76,4 +76,18 @@ void playEffect(const SoundBank* bank, int slot, int channel) {
     if (chunk) Mix_PlayChannelTimed(channel, chunk, 0, -1);
 }
 
+void setVolumes(const SoundBank& bank, int effectVolume, int musicVolume) {
+    for (Mix_Chunk* effect : bank.effects) {
+        if (effect) Mix_VolumeChunk(effect, effectVolume);
+    }
+    Mix_VolumeMusic(musicVolume);
+    if (Mix_QuerySpec(nullptr, nullptr, nullptr) == 0) return;  // no mixer, no channels
+    // A steering press in drive mode 1 starts both engines' ignitions and loops and a jet's hiss
+    // on one tick: identical sounds in phase on four channels plus one. Those channels play at a
+    // share of full volume, so that the whole stack stays below full scale.
+    for (int channel = kFirstEngineChannel; channel <= kLastEngineChannel; ++channel)
+        Mix_Volume(channel, kEngineChannelVolume);
+    Mix_Volume(kJetChannel, kJetChannelVolume);
+}
+
 }  // namespace sound

@@ -35,6 +35,15 @@ constexpr int kModeSwitch = 8;
 
 // Plays effect `slot` once on `channel` (-1: the first free channel). An empty slot plays nothing.
 void playEffect(const SoundBank* bank, int slot, int channel);
+
+// Mixer channels of the race's engine sounds (main engine ignition and loop, brake ignition and
+// loop) and of the attitude jets' hiss, and their share of full volume (0 to 128).
+constexpr int kFirstEngineChannel = 3, kLastEngineChannel = 6, kJetChannel = 7;
+constexpr int kEngineChannelVolume = 48, kJetChannelVolume = 64;
+
+// The settings' volumes (0 to 128) on every effect and on the music, and the engine and jet
+// channels' shares.
+void setVolumes(const SoundBank& bank, int effectVolume, int musicVolume);
 }  // namespace sound
 
 // Fills every slot from "data/bgm/bgm%d.ogg" and "data/se/se%d.wav" through the engine's
