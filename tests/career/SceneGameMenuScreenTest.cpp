@@ -281,4 +281,46 @@ TEST_F(HubScreen, TheBackButtonClosesThePageAndTheMenuComesBack) {
     EXPECT_EQ(next, 2);
 }
 
+// Every category's list opens beside its panel, where the pointer can move on into it, and
+// clear of the message bar below, whose help it would hide.
+TEST_F(HubScreen, EveryCategorysListMeetsItsPanelAndStaysClearOfTheMessageBar) {
+    Scripted<SceneGameMenu> hub(context, &record);
+    hub.captures = {{86, "career_hub_shop_main_engine.png"}};
+    ShopPage& shop = hub.shop;
+    hub.script = [&](int step) {
+        if (step == 31) {
+            hub.pointer(mainButton(0).X, mainButton(0).Y);
+            hub.click();
+        }
+        if (step == 85) {
+            const core::recti bar = hub.messageBar->getAbsolutePosition();
+            ASSERT_LT(bar.UpperLeftCorner.Y, 768);
+            for (int c = 0; c < ShopPage::kCategories; ++c) {
+                SCOPED_TRACE("category " + std::to_string(c));
+                const core::position2di corner = shop.panels[c]->getAbsolutePosition().UpperLeftCorner;
+                const core::recti zone(corner, corner + core::position2di(ShopPage::kPanelWidth, ShopPage::kPanelHeight));
+                hub.pointer(zone.getCenter().X, zone.getCenter().Y);
+                ASSERT_TRUE(shop.listFrame->isVisible());
+                const core::recti list = shop.listFrame->getAbsolutePosition();
+                EXPECT_LE(list.LowerRightCorner.Y, bar.UpperLeftCorner.Y);
+                // Hover zone and list share at least an edge (both take their edges in).
+                EXPECT_LE(std::max(zone.UpperLeftCorner.X, list.UpperLeftCorner.X),
+                          std::min(zone.LowerRightCorner.X, list.LowerRightCorner.X));
+                EXPECT_LE(std::max(zone.UpperLeftCorner.Y, list.UpperLeftCorner.Y),
+                          std::min(zone.LowerRightCorner.Y, list.LowerRightCorner.Y));
+                const core::recti slot = shop.slotHighlights[0]->getAbsolutePosition();
+                hub.pointer(slot.getCenter().X, slot.getCenter().Y);
+                EXPECT_EQ(hub.hoveredAction, SceneGameMenu::kShopList);
+                EXPECT_EQ(shop.selectedCategory, c);
+            }
+            hub.pointer(shop.panels[kEngineCategory]->getAbsolutePosition().getCenter().X,
+                        shop.panels[kEngineCategory]->getAbsolutePosition().getCenter().Y);
+        }
+        if (step == 90) hub.key(KEY_ESCAPE);
+    };
+    int32_t next = 5;
+    ASSERT_TRUE(hub.run(&next));
+    EXPECT_EQ(next, 2);
+}
+
 }  // namespace
