@@ -385,6 +385,10 @@ void SceneGameMenu::cancel() {
             if (shopOpen) {
                 chosenAction = kShopBack;
                 closeShop();
+            } else if (shopCloseCounter <= 0) {
+                // The page's back button closed it and the close has ended: back in the menu,
+                // the pad's back leaves for the title. While the page still closes it does nothing.
+                leave(kTitle);
             }
             break;
         case kPurchaseQuestion:
