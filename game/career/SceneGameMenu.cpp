@@ -227,6 +227,9 @@ void SceneGameMenu::closeShop() {
     shopOpen = false;
     shopCloseCounter = ShopPage::kTransitionFrames;
     shopOpenCounter = -1;
+    // The page's help goes with it at once: the menu shows its own from now on, and the bar
+    // holds one message at a time.
+    for (int m = kButtons; m < ShopPage::kMessages; ++m) messages[m]->setVisible(false);
 }
 
 void SceneGameMenu::highlightButton(int i, bool on) {
