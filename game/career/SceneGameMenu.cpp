@@ -227,6 +227,9 @@ void SceneGameMenu::closeShop() {
     shopOpen = false;
     shopCloseCounter = ShopPage::kTransitionFrames;
     shopOpenCounter = -1;
+    // The page's help goes with it at once: the menu shows its own from now on, and the bar
+    // holds one message at a time.
+    for (int m = kButtons; m < ShopPage::kMessages; ++m) messages[m]->setVisible(false);
 }
 
 void SceneGameMenu::highlightButton(int i, bool on) {
@@ -385,6 +388,10 @@ void SceneGameMenu::cancel() {
             if (shopOpen) {
                 chosenAction = kShopBack;
                 closeShop();
+            } else if (shopCloseCounter <= 0) {
+                // The page's back button closed it and the close has ended: back in the menu,
+                // the pad's back leaves for the title. While the page still closes it does nothing.
+                leave(kTitle);
             }
             break;
         case kPurchaseQuestion:

@@ -13,8 +13,11 @@ const core::position2di ShopPage::kPanelCorner[kCategories] = {
 
 namespace {
 
-// Where the item list sits beside each category's panel.
-const core::position2di kListOffset[ShopPage::kCategories] = {{2, 142}, {2, 142}, {-200, 2}, {-200, 2}, {-200, -217}};
+// Where the item list sits beside each category's panel. The main engine's list is raised to
+// where the side engines' list sits: level with its own panel it would hang 61 pixels into the
+// hub's message bar.
+const core::position2di kListOffset[ShopPage::kCategories] = {
+    {2, 142}, {2, 142}, {-200, 2}, {-200, -73}, {-200, -217}};
 // The equipped part inside its panel, and a listed part inside the list frame.
 const core::position2di kEquippedOffset(6, 43);
 constexpr int kSlotLeft = 6;

@@ -36,6 +36,12 @@ std::string text(gui::IGUIElement* element) { return core::stringc(element->getT
 core::position2di mainButton(int i) { return {17 + 90, 80 + 42 * i + 20}; }
 const core::position2di kHullPanel(330, 90);
 core::position2di hullListSlot(int k) { return {232 + 6 + 94, 166 + 14 + 80 * k + 40}; }
+const core::position2di kShopBackButton(232 + 90, 560 + 20);
+
+int visibleMessages(const SceneGameMenu& hub) {
+    return static_cast<int>(std::count_if(std::begin(hub.messages), std::end(hub.messages),
+                                          [](gui::IGUIImage* message) { return message->isVisible(); }));
+}
 
 class HubScreen : public ScreenTest {
 protected:
@@ -280,5 +286,127 @@ TEST_F(HubScreen, TheBackButtonClosesThePageAndTheMenuComesBack) {
     ASSERT_TRUE(hub.run(&next));
     EXPECT_EQ(next, 2);
 }
+
+// Every category's list opens beside its panel, where the pointer can move on into it, and
+// clear of the message bar below, whose help it would hide.
+TEST_F(HubScreen, EveryCategorysListMeetsItsPanelAndStaysClearOfTheMessageBar) {
+    Scripted<SceneGameMenu> hub(context, &record);
+    hub.captures = {{86, "career_hub_shop_main_engine.png"}};
+    ShopPage& shop = hub.shop;
+    hub.script = [&](int step) {
+        if (step == 31) {
+            hub.pointer(mainButton(0).X, mainButton(0).Y);
+            hub.click();
+        }
+        if (step == 85) {
+            const core::recti bar = hub.messageBar->getAbsolutePosition();
+            ASSERT_LT(bar.UpperLeftCorner.Y, 768);
+            for (int c = 0; c < ShopPage::kCategories; ++c) {
+                SCOPED_TRACE("category " + std::to_string(c));
+                const core::position2di corner = shop.panels[c]->getAbsolutePosition().UpperLeftCorner;
+                const core::recti zone(corner, corner + core::position2di(ShopPage::kPanelWidth, ShopPage::kPanelHeight));
+                hub.pointer(zone.getCenter().X, zone.getCenter().Y);
+                ASSERT_TRUE(shop.listFrame->isVisible());
+                const core::recti list = shop.listFrame->getAbsolutePosition();
+                EXPECT_LE(list.LowerRightCorner.Y, bar.UpperLeftCorner.Y);
+                // Hover zone and list share at least an edge (both take their edges in).
+                EXPECT_LE(std::max(zone.UpperLeftCorner.X, list.UpperLeftCorner.X),
+                          std::min(zone.LowerRightCorner.X, list.LowerRightCorner.X));
+                EXPECT_LE(std::max(zone.UpperLeftCorner.Y, list.UpperLeftCorner.Y),
+                          std::min(zone.LowerRightCorner.Y, list.LowerRightCorner.Y));
+                const core::recti slot = shop.slotHighlights[0]->getAbsolutePosition();
+                hub.pointer(slot.getCenter().X, slot.getCenter().Y);
+                EXPECT_EQ(hub.hoveredAction, SceneGameMenu::kShopList);
+                EXPECT_EQ(shop.selectedCategory, c);
+            }
+            hub.pointer(shop.panels[kEngineCategory]->getAbsolutePosition().getCenter().X,
+                        shop.panels[kEngineCategory]->getAbsolutePosition().getCenter().Y);
+        }
+        if (step == 90) hub.key(KEY_ESCAPE);
+    };
+    int32_t next = 5;
+    ASSERT_TRUE(hub.run(&next));
+    EXPECT_EQ(next, 2);
+}
+
+// The ways the page closes: its back button by the pointer or by the pad, or the pad's cancel
+// while a category is pointed at.
+enum class Closing { BackClicked, BackByPad, PadCancel };
+
+struct PageClosing {
+    const char* name;
+    Closing how;
+};
+
+void PrintTo(const PageClosing& closing, std::ostream* out) { *out << closing.name; }
+
+class HubPageClosing : public HubScreen, public ::testing::WithParamInterface<PageClosing> {};
+
+// While the page closes and after, the message bar shows one help message at most; once the
+// page is closed, the pad's cancel is the hub's own again and leaves for the title.
+TEST_P(HubPageClosing, ShowsOneHelpMessageAtATimeAndThenThePadsCancelLeaves) {
+    const PageClosing closing = GetParam();
+    const bool byBackButton = closing.how != Closing::PadCancel;
+    Scripted<SceneGameMenu> hub(context, &record);
+    hub.maxSteps = 200;
+    hub.captures = {{95, std::string("career_hub_closing_") + closing.name + ".png"}};
+    int most = 0;
+    int mostAt = -1;
+    hub.script = [&](int step) {
+        const int shown = visibleMessages(hub);
+        if (shown > most) {
+            most = shown;
+            mostAt = step;
+        }
+        if (step == 31) {
+            hub.pointer(mainButton(0).X, mainButton(0).Y);
+            hub.click();
+        }
+        if (step == 85) {
+            hub.pointer(kHullPanel.X, kHullPanel.Y);  // the hull's help
+            switch (closing.how) {
+                case Closing::BackClicked:
+                    hub.pointer(kShopBackButton.X, kShopBackButton.Y);  // the back button's help
+                    hub.click();
+                    break;
+                case Closing::BackByPad:
+                    hub.pad(SceneLoop::Left);  // from the hull to the back button
+                    pushPadButton(0);
+                    break;
+                case Closing::PadCancel:
+                    pushPadButton(6);
+                    break;
+            }
+        }
+        if (step == 87) {
+            EXPECT_FALSE(hub.shopOpen);
+        }
+        if (step == 100) hub.pointer(mainButton(2).X, mainButton(2).Y);  // the menu during the close
+        if (step == 105 && byBackButton) pushPadButton(6);
+        if (step == 107 && byBackButton) {
+            EXPECT_EQ(hub.fadeOutCounter, -1);  // no cancel while the page is still closing
+            EXPECT_GT(hub.shopCloseCounter, 0);
+        }
+        if (step == 140) {
+            EXPECT_EQ(hub.shopCloseCounter, 0);
+            EXPECT_TRUE(hub.messages[2]->isVisible());
+            pushPadButton(6);
+        }
+        if (step == 142) {
+            EXPECT_EQ(hub.chosenAction, SceneGameMenu::kTitle);
+            EXPECT_GT(hub.fadeOutCounter, 0);
+        }
+    };
+    int32_t next = 5;
+    ASSERT_TRUE(hub.run(&next));
+    EXPECT_LE(most, 1) << "help messages shown together at step " << mostAt;
+    EXPECT_EQ(next, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(, HubPageClosing,
+                         ::testing::Values(PageClosing{"BackClicked", Closing::BackClicked},
+                                           PageClosing{"BackByPad", Closing::BackByPad},
+                                           PageClosing{"PadCancel", Closing::PadCancel}),
+                         [](const ::testing::TestParamInfo<PageClosing>& info) { return info.param.name; });
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The load and save screens in a real window: which slots can be chosen, the question, where the
 // screens lead, their navigation, and what happens when loading or saving fails.
+#include "career/data/CourseTable.h"
 #include "career/data/ProgressRecord.h"
 #include "career/data/SaveFile.h"
 #include "career/SceneLoad.h"
@@ -96,6 +97,45 @@ TEST_F(SlotListScreen, LoadRefusesAnEmptySlotAndLoadsASavedOne) {
     ASSERT_TRUE(screen.run(&next));
     EXPECT_EQ(next, 5);
     EXPECT_EQ(record.gameMode, 0);
+}
+
+// A new career's line and the widest line a slot can hold (every course won, eight-digit
+// credits) each fit inside their row, clear of its frame, in the font the screen draws them with.
+TEST_F(SlotListScreen, EverySummaryLineFitsItsSlot) {
+    std::ofstream(savePath, std::ios::binary).flush();
+    ProgressRecord fresh = career(3000, 1);
+    ASSERT_TRUE(saveSlot(fresh, 0, savePath.c_str()));
+    ProgressRecord widest = career(99999999, 1);
+    for (int c = 0; c <= kLastChampionshipCourse; ++c) widest.results[c][0] = 1;
+    ASSERT_TRUE(saveSlot(widest, 1, savePath.c_str()));
+    Scripted<SceneLoad> screen(context, &record);
+    screen.savePath = savePath.c_str();
+    screen.captures = {{40, "load_screen_lines.png"}};
+    screen.script = [&](int step) {
+        if (step == 31) {
+            EXPECT_NE(core::stringc(screen.slotTexts[0]->getText()).find("complete  0 cource    //        3000 credit"),
+                      -1);
+            EXPECT_NE(core::stringc(screen.slotTexts[1]->getText()).find("complete 13 cource    //    99999999 credit"),
+                      -1);
+            gui::IGUIFont* font = screen.slotTexts[0]->getActiveFont();
+            ASSERT_NE(font, nullptr);
+            for (int i = 0; i < 2; ++i) {
+                SCOPED_TRACE("slot " + std::to_string(i));
+                const core::recti box = screen.slotTexts[i]->getAbsolutePosition();
+                const core::recti row = screen.slotHighlights[i]->getAbsolutePosition();
+                const core::dimension2du size = font->getDimension(screen.slotTexts[i]->getText());
+                EXPECT_LE(static_cast<s32>(size.Width), box.getWidth());                    // not cut
+                EXPECT_LE(box.UpperLeftCorner.X + static_cast<s32>(size.Width), row.LowerRightCorner.X - 8);
+                EXPECT_GE(box.UpperLeftCorner.Y, row.UpperLeftCorner.Y + 6);                  // inside its row
+                EXPECT_LE(box.UpperLeftCorner.Y + static_cast<s32>(size.Height), row.LowerRightCorner.Y - 6);
+            }
+            screen.pointer(slotCentre(1).X, slotCentre(1).Y);
+        }
+        if (step == 42) screen.key(KEY_ESCAPE);
+    };
+    int32_t next = 5;
+    ASSERT_TRUE(screen.run(&next));
+    EXPECT_EQ(next, 5);
 }
 
 TEST_F(SlotListScreen, UpFromTheFirstSlotIsCancelAndCancelLeadsBack) {
