@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -73,6 +74,26 @@ TEST(GameBinaryStartUp, FailuresGetTheirMessageAndExitCode) {
         EXPECT_EQ(run.exitCode, c.exitCode) << c.what;
         for (const std::string& m : c.messages) EXPECT_NE(run.errorText.find(m), std::string::npos) << c.what << "\n" << run.errorText;
         for (const std::string& m : c.absent) EXPECT_EQ(run.errorText.find(m), std::string::npos) << c.what << "\n" << run.errorText;
+    }
+}
+
+// A folder or a named pipe where the settings file should be: the same error as a bad file,
+// neither an abort nor a wait for a writer.
+TEST(GameBinaryStartUp, SettingsThatAreNotAFileGetTheReadError) {
+    for (const char* node : {"folder", "pipe"}) {
+        TestGameFolder folder("settingsnode");
+        folder.remove("local/kvx.conf");
+        if (std::string(node) == "folder") {
+            std::filesystem::create_directories(folder.file("local/kvx.conf"));
+        } else {
+            ASSERT_EQ(mkfifo(folder.file("local/kvx.conf").c_str(), 0644), 0);
+        }
+        GameProcess game(folder, "");
+        const GameRun run = game.wait(20000);
+        ASSERT_TRUE(run.exited) << node;
+        EXPECT_EQ(run.exitCode, -1) << node;
+        EXPECT_NE(run.errorText.find("Vantrel Error: read_config_file error"), std::string::npos)
+            << node << "\n" << run.errorText;
     }
 }
 
