@@ -128,6 +128,23 @@ TEST_F(GameBinaryScreen, MissingArchiveEndsSilently) {
     EXPECT_EQ(run.errorText.find("Vantrel"), std::string::npos) << run.errorText;
 }
 
+TEST_F(GameBinaryScreen, ArchiveThatIsNotAFileEndsSilently) {
+    for (const char* node : {"folder", "pipe"}) {
+        folder.remove("data2");
+        std::filesystem::create_directories(folder.file("data2"));
+        if (std::string(node) == "folder") {
+            std::filesystem::create_directories(folder.file("data2/resource.kvx"));
+        } else {
+            ASSERT_EQ(mkfifo(folder.file("data2/resource.kvx").c_str(), 0644), 0);
+        }
+        GameProcess game(folder, display.name());
+        const GameRun run = game.wait(30000);
+        ASSERT_TRUE(run.exited) << node;
+        EXPECT_EQ(run.exitCode, -1) << node;
+        EXPECT_EQ(run.errorText.find("Vantrel"), std::string::npos) << node << "\n" << run.errorText;
+    }
+}
+
 TEST_F(GameBinaryScreen, TitleMenuShowsAndEscapeLeavesTheGame) {
     GameProcess game(folder, display.name());
     const std::string window = display.waitForWindow("Vantrel Opening Menu", 30000);

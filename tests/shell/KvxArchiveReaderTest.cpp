@@ -2,6 +2,7 @@
 #include "kvxpack/KvxWriter.h"
 #include "shell/archive/KvxArchiveLoader.h"
 #include "shell/archive/KvxArchiveReader.h"
+#include "support/NamedPipe.h"
 #include "support/NullDevice.h"
 
 #include <gtest/gtest.h>
@@ -212,6 +213,22 @@ TEST_F(KvxArchiveTest, DamagedEntriesAreRefusedWithALogLine) {
         EXPECT_TRUE(log.contains(c.name)) << c.name;
     }
     EXPECT_EQ(read("fine.txt"), "fine");
+}
+
+// Only a regular file is mounted, and checking never waits on a named pipe.
+TEST_F(KvxArchiveTest, MountRefusesWhatIsNotARegularFileWithoutWaiting) {
+    namespace sfs = std::filesystem;
+    const sfs::path dir = sfs::path(::testing::TempDir()) / "kvx_node_test";
+    sfs::remove_all(dir);
+    sfs::create_directories(dir / "folder.kvx");
+    const std::string pipePath = (dir / "pipe.kvx").string();
+    NamedPipe pipe(pipePath);
+    ASSERT_TRUE(pipe.ok());
+    EXPECT_FALSE(KvxArchiveLoader::mount(device, (dir / "folder.kvx").string().c_str()));
+    bool mounted = true;
+    EXPECT_TRUE(pipe.returnsWithoutAWriter([&] { mounted = KvxArchiveLoader::mount(device, pipePath.c_str()); }));
+    EXPECT_FALSE(mounted);
+    sfs::remove_all(dir);
 }
 
 // Mounted through the engine: the archive answers before the disk, names fall through to it.

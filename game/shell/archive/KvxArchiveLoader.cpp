@@ -4,6 +4,8 @@
 #include "shell/archive/KvxArchiveReader.h"
 #include "shell/archive/DiskReadFile.h"
 
+#include "platform/ReadOnlyFile.h"
+
 using namespace irr;
 
 KvxArchiveLoader::KvxArchiveLoader(io::IFileSystem* fileSystem, ILogger* logger)
@@ -39,6 +41,12 @@ io::IFileArchive* KvxArchiveLoader::createArchive(io::IReadFile* file, bool igno
 }
 
 bool KvxArchiveLoader::mount(IrrlichtDevice* device, const char* path) {
+    // Only a regular file is mounted: when no loader takes a path, the engine opens it itself to
+    // guess its format, and that open waits forever on a named pipe with no writer.
+    {
+        platform::ReadOnlyFile probe;
+        if (!probe.open(path)) return false;
+    }
     io::IFileSystem* fs = device->getFileSystem();
     KvxArchiveLoader* loader = new KvxArchiveLoader(fs, device->getLogger());
     fs->addArchiveLoader(loader);

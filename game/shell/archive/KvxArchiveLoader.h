@@ -15,7 +15,7 @@ public:
     irr::io::IFileArchive* createArchive(irr::io::IReadFile* file, bool ignoreCase, bool ignorePaths) const override;
 
     // Registers the loader with the device's file system and mounts `path` (case and folders
-    // ignored in lookups). False when the archive file cannot be opened.
+    // ignored in lookups). False when the archive file cannot be opened or is not a regular file.
     static bool mount(irr::IrrlichtDevice* device, const char* path);
 
 private:
