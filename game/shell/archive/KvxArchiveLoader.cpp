@@ -5,6 +5,9 @@
 #include "shell/archive/DiskReadFile.h"
 
 #include "platform/ReadOnlyFile.h"
+#include "shell/archive/EntryCheck.h"
+
+#include <algorithm>
 
 using namespace irr;
 
@@ -37,7 +40,9 @@ io::IFileArchive* KvxArchiveLoader::createArchive(const io::path& filename, bool
 io::IFileArchive* KvxArchiveLoader::createArchive(io::IReadFile* file, bool ignoreCase, bool ignorePaths) const {
     if (!file) return nullptr;
     file->seek(0);
-    return new KvxArchiveReader(file, ignoreCase, ignorePaths, fileSystem, logger);
+    KvxArchiveReader* reader = new KvxArchiveReader(file, ignoreCase, ignorePaths, fileSystem, logger);
+    reader->setMaxPictureSide(maxPictureSide);
+    return reader;
 }
 
 bool KvxArchiveLoader::mount(IrrlichtDevice* device, const char* path) {
@@ -49,6 +54,11 @@ bool KvxArchiveLoader::mount(IrrlichtDevice* device, const char* path) {
     }
     io::IFileSystem* fs = device->getFileSystem();
     KvxArchiveLoader* loader = new KvxArchiveLoader(fs, device->getLogger());
+    if (video::IVideoDriver* driver = device->getVideoDriver()) {
+        const core::dimension2du limit = driver->getMaxTextureSize();
+        const u32 side = std::min(limit.Width, limit.Height);
+        if (side > 0) loader->maxPictureSide = std::min<u32>(side, EntryCheck::kMaxPictureSide);
+    }
     fs->addArchiveLoader(loader);
     loader->drop();
     return fs->addFileArchive(path, true, true);

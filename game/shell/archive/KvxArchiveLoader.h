@@ -21,4 +21,5 @@ public:
 private:
     irr::io::IFileSystem* fileSystem;  // borrowed from the device
     irr::ILogger* logger;              // borrowed from the device
+    irr::u32 maxPictureSide = 16384;   // what the device's driver takes
 };
