@@ -1,9 +1,16 @@
 // Reads and writes the settings file: one "[game info]" block of "key=value" lines.
 #include "KVXConf.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -127,19 +134,30 @@ bool parse_config_text(KVXConf& conf, const char* text, std::size_t length) {
 }
 
 int read_config_file(KVXConf& conf, const char* path) {
-    FILE* file = std::fopen(path, "rb");
-    if (!file) return -1;
-    std::vector<char> buffer;
-    bool ok = std::fseek(file, 0, SEEK_END) == 0;
-    long length = ok ? std::ftell(file) : -1;
-    ok = ok && length >= 0 && std::fseek(file, 0, SEEK_SET) == 0;
-    if (ok) {
-        buffer.assign(static_cast<size_t>(length) + 2, '\0');
-        ok = std::fread(buffer.data(), 1, static_cast<size_t>(length), file) == static_cast<size_t>(length);
+    // Only a regular file is read. O_NONBLOCK keeps the open of a named pipe from waiting for a
+    // writer; a folder or a device is refused by its type before anything is sized or allocated.
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0) {
+        close(fd);
+        return -1;
     }
-    std::fclose(file);
+    const size_t length = static_cast<size_t>(info.st_size);
+    // A size no buffer can hold is a failure like any other, not an exception.
+    std::unique_ptr<char[]> buffer(new (std::nothrow) char[length + 1]);
+    bool ok = buffer != nullptr;
+    size_t done = 0;
+    while (ok && done < length) {
+        const ssize_t got = read(fd, buffer.get() + done, length - done);
+        if (got < 0 && errno == EINTR) continue;
+        ok = got > 0;
+        if (ok) done += static_cast<size_t>(got);
+    }
+    close(fd);
     if (!ok) return -1;
-    return parse_config_text(conf, buffer.data(), static_cast<size_t>(length)) ? 0 : -1;
+    buffer[length] = '\0';
+    return parse_config_text(conf, buffer.get(), length) ? 0 : -1;
 }
 
 int write_config_file(const KVXConf& conf, const char* path) {

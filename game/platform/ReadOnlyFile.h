@@ -13,7 +13,8 @@ public:
     ReadOnlyFile(const ReadOnlyFile&) = delete;
     ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
 
-    // Opens a regular file. False when it cannot be opened or is not a regular file.
+    // Opens a regular file without ever waiting (a named pipe with no writer is refused at once).
+    // False when it cannot be opened or is not a regular file.
     bool open(const char* path);
     int64_t size() const { return length; }
     // Reads up to `count` bytes at `offset`; the number read (0 at the end or on an error).

@@ -265,6 +265,10 @@ void SceneDriver::releaseUnusedPictures() {
 }
 
 void SceneDriver::destroyScreens() {
+    // No event may reach a screen once it is gone: the engine still logs while it tears down, and
+    // the relay would hand those lines to whichever screen was shown last.
+    relay.setScreen(nullptr);
+    if (context.eventRelay) context.eventRelay->setScreen(nullptr);
     // In the fixed order: ending, race, course select, save, load, hub, tutorial, mode select,
     // title, logo.
     delete ending;

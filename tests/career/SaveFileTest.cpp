@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "career/data/SaveFile.h"
+#include "support/NamedPipe.h"
 
 namespace {
 
@@ -431,6 +433,72 @@ TEST_F(CareerSaveFile, FailuresAreReported) {
     EXPECT_FALSE(loadSlot(record, 10, path.c_str()));
     EXPECT_TRUE(sameRecord(record, before));
     EXPECT_TRUE(readFile(path).empty());
+}
+
+TEST_F(CareerSaveFile, ANamedPipeIsRefusedWithoutWaiting) {
+    NamedPipe pipe(path);
+    ASSERT_TRUE(pipe.ok());
+    ProgressRecord record = playedCareer();
+    const ProgressRecord before = record;
+    ProgressRecord images[kSaveSlotCount];
+    bool listed = true;
+    bool loaded = true;
+    bool saved = true;
+    EXPECT_TRUE(pipe.returnsWithoutAWriter([&] { listed = readSlotSummaries(images, true, path.c_str()); }));
+    EXPECT_TRUE(pipe.returnsWithoutAWriter([&] { loaded = loadSlot(record, 0, path.c_str()); }));
+    EXPECT_FALSE(listed);
+    EXPECT_FALSE(loaded);
+    EXPECT_TRUE(sameRecord(record, before));  // the load screen keeps the career it had
+    EXPECT_TRUE(pipe.returnsWithoutAWriter([&] { saved = saveSlot(record, 0, path.c_str()); }));
+    EXPECT_FALSE(saved);
+    struct stat st;
+    ASSERT_EQ(lstat(path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));  // left as it was
+    EXPECT_EQ(filesInDir(), std::vector<std::string>{"datastore.sav"});
+}
+
+TEST_F(CareerSaveFile, TheNextSaveRemovesTemporariesOfSavesCutOffMidWrite) {
+    Bytes old(kSaveFileSize);
+    for (size_t i = 0; i < old.size(); ++i) old[i] = static_cast<uint8_t>(i * 7);
+    writeFile(path, old);
+    // Files beside the save that only look like its temporaries, and a stale one of an earlier run.
+    const std::vector<std::string> unrelated = {"datastore.sav.bak", "datastore.sav.saving-1234567",
+                                                "datastore.sav.saving-ab.cde", "other.sav.saving-ABCDEF",
+                                                "notes.txt"};
+    for (const std::string& name : unrelated) writeFile(dir + "/" + name, Bytes{1, 2, 3});
+    ASSERT_EQ(mkdir((dir + "/datastore.sav.saving-Folder").c_str(), 0755), 0);  // not a file: stays
+
+    // A save killed part-way through writing its temporary file (its files may not grow past
+    // 4096 bytes, and going past kills it).
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        rlimit noCore{0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
+        rlimit limit{4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        ProgressRecord record = playedCareer();
+        saveSlot(record, 6, path.c_str());
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "the save was not cut off";
+    EXPECT_EQ(filesInDir().size(), unrelated.size() + 3) << "the cut-off save left no temporary file";
+    EXPECT_EQ(readFile(path), old);
+    writeFile(dir + "/datastore.sav.saving-Zz09aB", Bytes(100, 1));  // and one of an earlier run
+
+    ProgressRecord record = playedCareer();
+    ASSERT_TRUE(saveSlot(record, 2, path.c_str()));
+    std::vector<std::string> left = filesInDir();
+    std::vector<std::string> expected = unrelated;
+    expected.push_back("datastore.sav");
+    expected.push_back("datastore.sav.saving-Folder");
+    std::sort(left.begin(), left.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(left, expected);
+    ProgressRecord loaded;
+    EXPECT_TRUE(loadSlot(loaded, 2, path.c_str()));
 }
 
 TEST(CareerSaveSummary, DateAndLineFormats) {

@@ -1,7 +1,10 @@
 // Settings file: how each kind of line reads, what fails, and the writer's output.
 #include "KVXConf.h"
+#include "support/NamedPipe.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -103,6 +106,24 @@ TEST_F(KVXConfFile, UnreadableFileFails) {
     KVXConf conf;
     EXPECT_EQ(read_config_file(conf, "/nonexistent/dir/kvx.conf"), -1);
     EXPECT_EQ(write_config_file(conf, "/nonexistent/dir/kvx.conf"), -1);
+}
+
+TEST_F(KVXConfFile, SomethingOtherThanAFileFailsWithoutWaiting) {
+    KVXConf conf;
+    conf.seVol = 7;
+
+    // A folder opens on Linux and reports a size no buffer can take.
+    ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
+    EXPECT_EQ(read_config_file(conf, path.c_str()), -1);
+    rmdir(path.c_str());
+
+    // A named pipe with no writer would hold the open forever.
+    NamedPipe pipe(path);
+    ASSERT_TRUE(pipe.ok());
+    int result = 0;
+    EXPECT_TRUE(pipe.returnsWithoutAWriter([&] { result = read_config_file(conf, path.c_str()); }));
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(conf.seVol, 7);
 }
 
 TEST_F(KVXConfFile, WriterOutputReadsBackAndFixesThreeValues) {

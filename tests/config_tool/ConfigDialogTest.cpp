@@ -394,14 +394,18 @@ void ConfigDialogTest::codesOutsideAListChooseNoItem() {
 
 void ConfigDialogTest::failedLoadLeavesControlsUnloaded_data() {
     QTest::addColumn<QByteArray>("file");  // empty: no file at all
-    QTest::newRow("no file") << QByteArray();
-    QTest::newRow("no end marker") << configText().replace("[game info end]", "");
-    QTest::newRow("no start marker") << configText().replace("[game info]\n", "");
+    QTest::addColumn<bool>("folder");      // a folder where the file should be
+    QTest::newRow("no file") << QByteArray() << false;
+    QTest::newRow("no end marker") << configText().replace("[game info end]", "") << false;
+    QTest::newRow("no start marker") << configText().replace("[game info]\n", "") << false;
+    QTest::newRow("a folder") << QByteArray() << true;
 }
 
 void ConfigDialogTest::failedLoadLeavesControlsUnloaded() {
     QFETCH(QByteArray, file);
+    QFETCH(bool, folder);
     if (!file.isEmpty()) writeFile(file);
+    if (folder) QVERIFY(QDir().mkdir(QString::fromLatin1(kConfigPath)));
 
     RecordingPlatform platform;
     ConfigDialog dialog(platform);
@@ -416,6 +420,8 @@ void ConfigDialogTest::failedLoadLeavesControlsUnloaded() {
         QCOMPARE(child<QComboBox>(dialog, kKeyboardNames[row])->currentIndex(), -1);
         QCOMPARE(child<QComboBox>(dialog, kPadNames[row])->currentIndex(), -1);
     }
+
+    if (folder) return;  // nothing can be saved over a folder
 
     // Saving now writes a complete file: no list chosen gives -1, the sliders their resting ends.
     QVERIFY(dialog.saveSettings());

@@ -1,8 +1,10 @@
 // End-to-end: the real game binary's start-up failures, its title menu, and how it ends.
+#include "support/ArchiveCopy.h"
 #include "support/GameProcess.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -76,6 +78,26 @@ TEST(GameBinaryStartUp, FailuresGetTheirMessageAndExitCode) {
     }
 }
 
+// A folder or a named pipe where the settings file should be: the same error as a bad file,
+// neither an abort nor a wait for a writer.
+TEST(GameBinaryStartUp, SettingsThatAreNotAFileGetTheReadError) {
+    for (const char* node : {"folder", "pipe"}) {
+        TestGameFolder folder("settingsnode");
+        folder.remove("local/kvx.conf");
+        if (std::string(node) == "folder") {
+            std::filesystem::create_directories(folder.file("local/kvx.conf"));
+        } else {
+            ASSERT_EQ(mkfifo(folder.file("local/kvx.conf").c_str(), 0644), 0);
+        }
+        GameProcess game(folder, "");
+        const GameRun run = game.wait(20000);
+        ASSERT_TRUE(run.exited) << node;
+        EXPECT_EQ(run.exitCode, -1) << node;
+        EXPECT_NE(run.errorText.find("Vantrel Error: read_config_file error"), std::string::npos)
+            << node << "\n" << run.errorText;
+    }
+}
+
 TEST(GameBinaryStartUp, UnwritableLogIsAWarningOnly) {
     TestGameFolder folder("nolog");
     std::filesystem::create_directories(folder.file("local/gamelog.txt"));  // a folder cannot be opened as the log
@@ -105,6 +127,23 @@ TEST_F(GameBinaryScreen, MissingArchiveEndsSilently) {
     ASSERT_TRUE(run.exited);
     EXPECT_EQ(run.exitCode, -1);
     EXPECT_EQ(run.errorText.find("Vantrel"), std::string::npos) << run.errorText;
+}
+
+TEST_F(GameBinaryScreen, ArchiveThatIsNotAFileEndsSilently) {
+    for (const char* node : {"folder", "pipe"}) {
+        folder.remove("data2");
+        std::filesystem::create_directories(folder.file("data2"));
+        if (std::string(node) == "folder") {
+            std::filesystem::create_directories(folder.file("data2/resource.kvx"));
+        } else {
+            ASSERT_EQ(mkfifo(folder.file("data2/resource.kvx").c_str(), 0644), 0);
+        }
+        GameProcess game(folder, display.name());
+        const GameRun run = game.wait(30000);
+        ASSERT_TRUE(run.exited) << node;
+        EXPECT_EQ(run.exitCode, -1) << node;
+        EXPECT_EQ(run.errorText.find("Vantrel"), std::string::npos) << node << "\n" << run.errorText;
+    }
 }
 
 TEST_F(GameBinaryScreen, TitleMenuShowsAndEscapeLeavesTheGame) {
@@ -183,6 +222,32 @@ TEST_F(GameBinaryScreen, MissingSkinFontEndsThroughShutdown) {
     ASSERT_TRUE(run.exited);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_NE(folder.readFile("local/gamelog.txt").find("fonthaettenschweiler.bmp"), std::string::npos);
+}
+
+TEST_F(GameBinaryScreen, DamagedSkinFontIsAMissingOne) {
+    // The skin font's picture claims 60000 x 60000 pixels in a file of a few bytes: it is refused
+    // by name, and the title menu ends through shutdown as with no font at all.
+    std::vector<uint8_t> font(54 + 64, 0);
+    const uint32_t fields[][2] = {{2, 54 + 64}, {10, 54}, {14, 40}, {18, 60000}, {22, 60000}};
+    font[0] = 'B';
+    font[1] = 'M';
+    for (const auto& field : fields) {
+        for (int i = 0; i < 4; ++i) font[field[0] + i] = static_cast<uint8_t>(field[1] >> (8 * i));
+    }
+    font[26] = 1;
+    font[28] = 32;
+    folder.remove("data2");
+    std::filesystem::create_directories(folder.file("data2"));
+    ASSERT_TRUE(copyArchiveReplacing(VANTREL_GAME_DIR "/data2/resource.kvx", folder.file("data2/resource.kvx"),
+                                     {{"data/font/fonthaettenschweiler.bmp", font}}));
+    GameProcess game(folder, display.name());
+    const GameRun run = game.wait(30000);
+    ASSERT_TRUE(run.exited) << run.errorText;
+    EXPECT_EQ(run.exitCode, 0);
+    const std::string log = folder.readFile("local/gamelog.txt");
+    EXPECT_NE(log.find("Damaged game data, not loaded: data/font/fonthaettenschweiler.bmp is 60000 x 60000 pixels"),
+              std::string::npos)
+        << log;
 }
 
 }  // namespace

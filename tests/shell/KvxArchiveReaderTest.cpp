@@ -2,6 +2,7 @@
 #include "kvxpack/KvxWriter.h"
 #include "shell/archive/KvxArchiveLoader.h"
 #include "shell/archive/KvxArchiveReader.h"
+#include "support/NamedPipe.h"
 #include "support/NullDevice.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,86 @@ RecordSpec record(const std::string& name, const std::string& text, uint16_t met
     item.data = bytes(text);
     item.method = method;
     return item;
+}
+
+RecordSpec record(const std::string& name, const std::vector<uint8_t>& data, uint16_t method) {
+    RecordSpec item;
+    item.name = name;
+    item.data = data;
+    item.method = method;
+    return item;
+}
+
+// A small text mesh as the game ships them: one quad of two triangles with normals, texture
+// coordinates and one material. `changes` swaps the marked values (@V@ the vertex count, @F@ the
+// second face, @N@ the normal count, @G@ the second face's normals, @T@ the texture coordinate
+// count).
+std::string textMesh(const std::vector<std::pair<std::string, std::string>>& changes = {}) {
+    std::string text =
+        "xof 0303txt 0032\n"
+        "\n"
+        "Frame Body {\n"
+        " FrameTransformMatrix {\n"
+        "  1.0,0.0,0.0,0.0,0.0,1.0,0.0,0.0,0.0,0.0,1.0,0.0,0.0,0.0,0.0,1.0;;\n"
+        " }\n"
+        " Mesh body {\n"
+        "  @V@;\n"
+        "  0.0;0.0;0.0;,\n  1.0;0.0;0.0;,\n  1.0;1.0;0.0;,\n  0.0;1.0;0.0;;\n"
+        "  2;\n"
+        "  3;0,1,2;,\n  @F@;;\n"
+        "  MeshNormals {\n   @N@;\n   0.0;0.0;1.0;;\n   2;\n   3;0,0,0;,\n   @G@;;\n  }\n"
+        "  MeshTextureCoords {\n   @T@;\n   0.0;0.0;,\n   1.0;0.0;,\n   1.0;1.0;,\n   0.0;1.0;;\n  }\n"
+        "  MeshMaterialList {\n   1;\n   2;\n   0,\n   0;;\n"
+        "   Material {\n    1.0;1.0;1.0;1.0;;\n    0.0;\n    0.0;0.0;0.0;;\n    0.0;0.0;0.0;;\n   }\n  }\n"
+        " }\n"
+        "}\n";
+    std::vector<std::pair<std::string, std::string>> values = {{"@V@", "4"}, {"@F@", "3;0,2,3"}, {"@N@", "1"},
+                                                               {"@G@", "3;0,0,0"}, {"@T@", "4"}};
+    for (const auto& change : changes) {
+        for (auto& value : values) {
+            if (value.first == change.first) value.second = change.second;
+        }
+    }
+    for (const auto& value : values) text.replace(text.find(value.first), value.first.size(), value.second);
+    return text;
+}
+
+void put32(std::vector<uint8_t>& out, size_t at, uint32_t v, bool bigEndian = false) {
+    for (int i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(v >> (bigEndian ? 24 - 8 * i : 8 * i));
+}
+
+// A BMP picture: a 54-byte header claiming width x height at `bits`, then `pixelBytes` bytes.
+std::vector<uint8_t> bmp(int32_t width, int32_t height, uint16_t bits, size_t pixelBytes) {
+    std::vector<uint8_t> out(54 + pixelBytes, 0);
+    out[0] = 'B';
+    out[1] = 'M';
+    put32(out, 2, static_cast<uint32_t>(out.size()));
+    put32(out, 10, 54);
+    put32(out, 14, 40);
+    put32(out, 18, static_cast<uint32_t>(width));
+    put32(out, 22, static_cast<uint32_t>(height));
+    out[26] = 1;
+    out[28] = static_cast<uint8_t>(bits);
+    return out;
+}
+
+// The start of a PNG picture up to its size fields.
+std::vector<uint8_t> png(uint32_t width, uint32_t height) {
+    std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    out.resize(33, 0);
+    put32(out, 16, width, true);
+    put32(out, 20, height, true);
+    out[24] = 8;
+    out[25] = 6;
+    return out;
+}
+
+// The start of a JPEG picture: an application segment, then the frame header with its size.
+std::vector<uint8_t> jpeg(uint16_t width, uint16_t height) {
+    std::vector<uint8_t> out = {0xFF, 0xD8, 0xFF, 0xE0, 0, 6, 'J', 'F', 'I', 'F', 0xFF, 0xC0, 0, 11, 8,
+                                static_cast<uint8_t>(height >> 8), static_cast<uint8_t>(height),
+                                static_cast<uint8_t>(width >> 8), static_cast<uint8_t>(width), 1, 1, 0x11, 0};
+    return out;
 }
 
 class KvxArchiveTest : public ::testing::Test {
@@ -212,6 +293,107 @@ TEST_F(KvxArchiveTest, DamagedEntriesAreRefusedWithALogLine) {
         EXPECT_TRUE(log.contains(c.name)) << c.name;
     }
     EXPECT_EQ(read("fine.txt"), "fine");
+}
+
+TEST_F(KvxArchiveTest, MeshesAndPicturesTheEngineCannotTakeAreRefusedWithALogLine) {
+    const struct {
+        const char* name;
+        std::vector<uint8_t> data;
+        const char* refusal;  // null: handed out as stored
+    } cases[] = {
+        {"good.x", bytes(textMesh()), nullptr},
+        {"huge_vertices.x", bytes(textMesh({{"@V@", "2000000000"}})), "declares 2000000000 vertices"},
+        {"far_corner.x", bytes(textMesh({{"@F@", "3;0,2,4"}})), "face 1 uses vertex 4 of 4"},
+        {"short.x", bytes(textMesh().substr(0, 200)), "ends inside its vertex list"},
+        {"huge_corners.x", bytes(textMesh({{"@F@", "4000000000;0,2,3"}})), "face corners"},
+        {"huge_normals.x", bytes(textMesh({{"@N@", "1500000000"}})), "declares 1500000000 normals"},
+        {"far_normal.x", bytes(textMesh({{"@G@", "3;0,1,0"}})), "face 1 uses normal 1 of 1"},
+        {"many_coords.x", bytes(textMesh({{"@T@", "5"}})), "5 texture coordinates for 4 vertices"},
+        // A frame that happens to be called Mesh, and a binary mesh, are the engine's to read.
+        {"named.x", bytes("xof 0303txt 0032\nFrame Mesh {\n 2000000000;\n}\n"), nullptr},
+        {"binary.x", bytes(std::string("xof 0303bin 0032") + std::string(40, '\xFF')), nullptr},
+        {"good.bmp", bmp(3, 2, 24, 2 * 12), nullptr},
+        {"huge.bmp", bmp(60000, 60000, 32, 64), "is 60000 x 60000 pixels"},
+        {"short.bmp", bmp(64, 64, 32, 64), "needs 16384 bytes of pixels but holds 64"},
+        {"upside.bmp", bmp(4, -4, 32, 64), "declares a size of 4 x -4 pixels"},
+        {"good.png", png(1024, 768), nullptr},
+        {"wide.png", png(60000, 16), "is 60000 x 16 pixels"},
+        {"good.jpg", jpeg(1024, 1024), nullptr},
+        {"tall.jpg", jpeg(16, 20000), "is 16 x 20000 pixels"},
+    };
+    std::vector<RecordSpec> records;
+    for (const auto& c : cases) {
+        records.push_back(record(std::string("data/") + c.name, c.data, kvx::kMethodDeflate));
+        records.push_back(record(std::string("stored/s_") + c.name, c.data, kvx::kMethodStored));
+    }
+    open(kvx::encodeArchive(records));
+    for (const auto& c : cases) {
+        for (const std::string& name : {std::string(c.name), "s_" + std::string(c.name)}) {
+            log.lines.clear();
+            const std::string got = read(name);
+            if (!c.refusal) {
+                EXPECT_EQ(got, std::string(c.data.begin(), c.data.end())) << name;
+                EXPECT_TRUE(log.lines.empty()) << name << ": " << (log.lines.empty() ? "" : log.lines[0]);
+                continue;
+            }
+            EXPECT_EQ(got, "<none>") << name;
+            ASSERT_FALSE(log.lines.empty()) << name;
+            EXPECT_NE(log.lines[0].find("Damaged game data"), std::string::npos) << log.lines[0];
+            EXPECT_NE(log.lines[0].find(name), std::string::npos) << log.lines[0];
+            EXPECT_NE(log.lines[0].find(c.refusal), std::string::npos) << log.lines[0];
+        }
+    }
+
+    // A driver that takes smaller textures lowers the limit.
+    reader->setMaxPictureSide(512);
+    EXPECT_EQ(read("good.png"), "<none>");
+    EXPECT_TRUE(log.contains("more than the 512 a side"));
+}
+
+// Through the engine's own loaders: a refused mesh or picture is a missing one, and a good one loads.
+TEST_F(KvxArchiveTest, TheEngineSeesDamagedDataAsMissing) {
+    namespace sfs = std::filesystem;
+    const sfs::path dir = sfs::path(::testing::TempDir()) / "kvx_damaged_test";
+    sfs::remove_all(dir);
+    sfs::create_directories(dir / "data2");
+    ASSERT_TRUE(kvx::writeFile(
+        (dir / "data2" / "resource.kvx").string(),
+        kvx::encodeArchive({record("data/model/ring.x", textMesh({{"@V@", "2000000000"}})),
+                            record("data/model/good.x", textMesh()),
+                            record("data/font/font.bmp", bmp(60000, 60000, 32, 64), kvx::kMethodDeflate)})));
+    const io::path previous = fs->getWorkingDirectory();
+    ASSERT_TRUE(fs->changeWorkingDirectoryTo(dir.string().c_str()));
+    ASSERT_TRUE(KvxArchiveLoader::mount(device, "data2/resource.kvx"));
+
+    scene::ISceneManager* scene = device->getSceneManager();
+    EXPECT_EQ(scene->getMesh("data/model/ring.x"), nullptr);
+    EXPECT_TRUE(log.contains("data/model/ring.x declares 2000000000 vertices"));
+    scene::IAnimatedMesh* good = scene->getMesh("data/model/good.x");
+    ASSERT_NE(good, nullptr);
+    EXPECT_EQ(good->getMesh(0)->getMeshBufferCount(), 1u);
+    EXPECT_EQ(good->getMesh(0)->getMeshBuffer(0)->getIndexCount(), 6u);
+
+    EXPECT_EQ(device->getVideoDriver()->getTexture("data/font/font.bmp"), nullptr);
+    EXPECT_TRUE(log.contains("data/font/font.bmp is 60000 x 60000 pixels"));
+
+    fs->changeWorkingDirectoryTo(previous);
+    sfs::remove_all(dir);
+}
+
+// Only a regular file is mounted, and checking never waits on a named pipe.
+TEST_F(KvxArchiveTest, MountRefusesWhatIsNotARegularFileWithoutWaiting) {
+    namespace sfs = std::filesystem;
+    const sfs::path dir = sfs::path(::testing::TempDir()) / "kvx_node_test";
+    sfs::remove_all(dir);
+    sfs::create_directories(dir / "folder.kvx");
+    const std::string pipePath = (dir / "pipe.kvx").string();
+    NamedPipe pipe(pipePath);
+    ASSERT_TRUE(pipe.ok());
+    EXPECT_FALSE(KvxArchiveLoader::mount(device, (dir / "folder.kvx").string().c_str()));
+    bool mounted = true;
+    EXPECT_TRUE(pipe.returnsWithoutAWriter([&] { mounted = KvxArchiveLoader::mount(device, pipePath.c_str()); }));
+    EXPECT_FALSE(mounted);
+    sfs::remove_all(dir);
 }
 
 // Mounted through the engine: the archive answers before the disk, names fall through to it.

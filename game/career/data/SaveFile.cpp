@@ -1,6 +1,7 @@
 // Reading, loading and saving the slots of the save file.
 #include "career/data/SaveFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -80,6 +81,51 @@ bool writeFully(int fd, const uint8_t* buffer, size_t size) {
     return true;
 }
 
+// Reads size bytes at offset, or fewer at the end of the file; the count read, or -1 on an error.
+ssize_t readFullyAt(int fd, uint8_t* buffer, size_t size, off_t offset) {
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = pread(fd, buffer + done, size - done, offset + static_cast<off_t>(done));
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return -1;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return static_cast<ssize_t>(done);
+}
+
+// Opens the save file for reading only when it is a regular file. O_NONBLOCK keeps the open of a
+// named pipe from waiting for a writer that never comes. -1, with errno, when it cannot be opened;
+// -1 with errno EINVAL when it exists but is not a regular file.
+int openRegularFile(const char* path, struct stat* info) {
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat own;
+    if (!info) info = &own;
+    if (fstat(fd, info) != 0 || !S_ISREG(info->st_mode)) {
+        close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    return fd;
+}
+
+// Temporary files of a save are named "<save file>.saving-" and six letters or digits.
+const char kTemporaryInfix[] = ".saving-";
+constexpr size_t kTemporaryRandomLength = 6;
+
+bool isTemporaryOf(const std::string& name, const std::string& saveName) {
+    const std::string prefix = saveName + kTemporaryInfix;
+    if (name.size() != prefix.size() + kTemporaryRandomLength || name.compare(0, prefix.size(), prefix) != 0) {
+        return false;
+    }
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    });
+}
+
 std::string directoryOf(const std::string& path) {
     const std::string::size_type slash = path.find_last_of('/');
     if (slash == std::string::npos) return ".";
@@ -92,7 +138,7 @@ std::string directoryOf(const std::string& path) {
 // oldFd is the open save file; its bytes beyond the slot area are carried over unchanged.
 bool replaceFile(const std::string& path, int oldFd, const struct stat& oldStat,
                  const std::vector<uint8_t>& head) {
-    std::string tempPath = path + ".XXXXXX";
+    std::string tempPath = path + kTemporaryInfix + "XXXXXX";
     const int tempFd = mkostemp(&tempPath[0], O_CLOEXEC);
     if (tempFd < 0) return false;
 
@@ -170,36 +216,52 @@ uint32_t drawSaveSalt(int (*draw)()) {
 
 bool readSlotSummaries(ProgressRecord images[kSaveSlotCount], bool createWhenMissing, const char* path) {
     std::memset(images, 0, sizeof(ProgressRecord) * kSaveSlotCount);
-    FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) {
-        if (!createWhenMissing) return false;
+    const int fd = openRegularFile(path, nullptr);
+    if (fd < 0) {
+        if (!createWhenMissing || errno != ENOENT) return false;
         // Only a file that does not exist yet is created: one that exists but cannot be read is
         // left alone rather than truncated.
-        const int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd < 0) return false;
-        close(fd);
+        const int created = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (created < 0) return false;
+        close(created);
         return true;  // an empty file: ten empty slots
     }
     uint8_t slot[kSaveSlotSize];
     for (int32_t i = 0; i < kSaveSlotCount; ++i) {
-        if (std::fseek(file, static_cast<long>(i) * kSaveSlotSize, SEEK_SET) == 0 &&
-            std::fread(slot, 1, sizeof slot, file) == sizeof slot) {
+        if (readFullyAt(fd, slot, sizeof slot, static_cast<off_t>(i) * kSaveSlotSize) == sizeof slot) {
             std::memcpy(&images[i], slot, sizeof(ProgressRecord));
         }
     }
-    std::fclose(file);
+    close(fd);
     return true;
 }
 
 bool loadSlot(ProgressRecord& record, int32_t slotIndex, const char* path) {
     if (!validSlotIndex(slotIndex)) return false;
-    FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) return false;
+    const int fd = openRegularFile(path, nullptr);
+    if (fd < 0) return false;
     uint8_t slot[kSaveSlotSize];
-    const bool read = std::fseek(file, static_cast<long>(slotIndex) * kSaveSlotSize, SEEK_SET) == 0 &&
-                      std::fread(slot, 1, sizeof slot, file) == sizeof slot;
-    std::fclose(file);
+    const bool read = readFullyAt(fd, slot, sizeof slot, static_cast<off_t>(slotIndex) * kSaveSlotSize) == sizeof slot;
+    close(fd);
     return read && decodeSlot(slot, record);
+}
+
+void removeStaleSaveTemporaries(const char* path) {
+    const std::string full(path);
+    const std::string::size_type slash = full.find_last_of('/');
+    const std::string saveName = slash == std::string::npos ? full : full.substr(slash + 1);
+    DIR* folder = opendir(directoryOf(full).c_str());
+    if (folder == nullptr) return;
+    const int folderFd = dirfd(folder);
+    while (const dirent* entry = readdir(folder)) {
+        if (!isTemporaryOf(entry->d_name, saveName)) continue;
+        struct stat info;
+        // Only regular files: a folder or a link that happens to match is not ours.
+        if (fstatat(folderFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode)) {
+            unlinkat(folderFd, entry->d_name, 0);
+        }
+    }
+    closedir(folder);
 }
 
 bool saveSlot(ProgressRecord& record, int32_t slotIndex, const char* path, int (*draw)()) {
@@ -213,15 +275,16 @@ bool saveSlot(ProgressRecord& record, int32_t slotIndex, const char* path, int (
     encodeSlot(record, slot);
 
     // The save screen has created the file when it read the slot list; a missing file is a failure.
-    const int oldFd = open(path, O_RDONLY | O_CLOEXEC);
-    if (oldFd < 0) return false;
     struct stat oldStat;
-    bool ok = fstat(oldFd, &oldStat) == 0 && S_ISREG(oldStat.st_mode);
+    const int oldFd = openRegularFile(path, &oldStat);
+    if (oldFd < 0) return false;
+    // A save that was cut off before its rename left its temporary file behind.
+    removeStaleSaveTemporaries(path);
 
     // The new image: the old slot area (a short file reads as zeros), with this slot replaced.
     // A file shorter than this slot grows to its end, as writing the slot in place would.
     std::vector<uint8_t> head(kSaveFileSize, 0);
-    const ssize_t oldSize = ok ? readFully(oldFd, head.data(), head.size()) : -1;
+    const ssize_t oldSize = readFully(oldFd, head.data(), head.size());
     if (oldSize < 0) {
         close(oldFd);
         return false;
@@ -230,7 +293,7 @@ bool saveSlot(ProgressRecord& record, int32_t slotIndex, const char* path, int (
     head.resize(std::max(static_cast<size_t>(oldSize), slotEnd));
     std::memcpy(head.data() + static_cast<size_t>(slotIndex) * kSaveSlotSize, slot, sizeof slot);
 
-    ok = replaceFile(path, oldFd, oldStat, head);
+    const bool ok = replaceFile(path, oldFd, oldStat, head);
     close(oldFd);
     return ok;
 }

@@ -40,7 +40,7 @@ uint32_t drawSaveSalt(int (*draw)() = std::rand);
 // Fills the ten images with the slots' records as stored (head plain, body still scrambled);
 // an image stays all zeros unless its slot could be read whole. When the file is missing it is
 // created empty if createWhenMissing is set (the save screen), never replacing an existing file.
-// false when the file can be neither read nor created.
+// false when the file can be neither read nor created (also when it is not a regular file).
 bool readSlotSummaries(ProgressRecord images[kSaveSlotCount], bool createWhenMissing,
                        const char* path = kSaveFilePath);
 
@@ -55,6 +55,11 @@ bool loadSlot(ProgressRecord& record, int32_t slotIndex, const char* path = kSav
 // any failure.
 bool saveSlot(ProgressRecord& record, int32_t slotIndex, const char* path = kSaveFilePath,
               int (*draw)() = std::rand);
+
+// Deletes the temporary files that saves into `path` left behind when cut off before their
+// rename ("<save file>.saving-" and six letters or digits, regular files only, beside the save
+// file). Any other file is left alone. saveSlot calls it before writing.
+void removeStaleSaveTemporaries(const char* path = kSaveFilePath);
 
 // " yyyy.mm.dd  hh:mm:ss" of a save time in local time.
 std::string slotDateText(int64_t saveTime);

@@ -4,6 +4,11 @@
 #include "shell/archive/KvxArchiveReader.h"
 #include "shell/archive/DiskReadFile.h"
 
+#include "platform/ReadOnlyFile.h"
+#include "shell/archive/EntryCheck.h"
+
+#include <algorithm>
+
 using namespace irr;
 
 KvxArchiveLoader::KvxArchiveLoader(io::IFileSystem* fileSystem, ILogger* logger)
@@ -35,12 +40,25 @@ io::IFileArchive* KvxArchiveLoader::createArchive(const io::path& filename, bool
 io::IFileArchive* KvxArchiveLoader::createArchive(io::IReadFile* file, bool ignoreCase, bool ignorePaths) const {
     if (!file) return nullptr;
     file->seek(0);
-    return new KvxArchiveReader(file, ignoreCase, ignorePaths, fileSystem, logger);
+    KvxArchiveReader* reader = new KvxArchiveReader(file, ignoreCase, ignorePaths, fileSystem, logger);
+    reader->setMaxPictureSide(maxPictureSide);
+    return reader;
 }
 
 bool KvxArchiveLoader::mount(IrrlichtDevice* device, const char* path) {
+    // Only a regular file is mounted: when no loader takes a path, the engine opens it itself to
+    // guess its format, and that open waits forever on a named pipe with no writer.
+    {
+        platform::ReadOnlyFile probe;
+        if (!probe.open(path)) return false;
+    }
     io::IFileSystem* fs = device->getFileSystem();
     KvxArchiveLoader* loader = new KvxArchiveLoader(fs, device->getLogger());
+    if (video::IVideoDriver* driver = device->getVideoDriver()) {
+        const core::dimension2du limit = driver->getMaxTextureSize();
+        const u32 side = std::min(limit.Width, limit.Height);
+        if (side > 0) loader->maxPictureSide = std::min<u32>(side, EntryCheck::kMaxPictureSide);
+    }
     fs->addArchiveLoader(loader);
     loader->drop();
     return fs->addFileArchive(path, true, true);
