@@ -342,7 +342,11 @@ TEST_F(RaceCourseTest, LightsPerCourse) {
             EXPECT_EQ(course.ringLightPositions[k],
                       course.ringNodes[ringIndex]->getPosition() + core::vector3df(0, 5000, 0));
             ASSERT_NE(course.ringLights[k], nullptr);
-            EXPECT_EQ(course.ringLights[k]->getLightData().Attenuation, core::vector3df(1, 0, 0));
+            // Full strength at its gate, half about three gates away.
+            const core::vector3df fade = course.ringLights[k]->getLightData().Attenuation;
+            EXPECT_EQ(fade.X, 1.0f);
+            EXPECT_EQ(fade.Y, 0.0f);
+            EXPECT_NEAR(1.0f / (1.0f + fade.Z * 40000.0f * 40000.0f), 0.5f, 1e-4f);
             EXPECT_EQ(course.ringLights[k]->getLightData().DiffuseColor.toSColor(), video::SColor(255, 190, 170, 153));
         }
         // Four spotlights over the start, on the side away from ring 1 (every layout starts

@@ -16,6 +16,8 @@ const video::SColorf kSunColour(210.0f / 255.0f, 177.0f / 255.0f, 153.0f / 255.0
 const video::SColorf kFillColour(143.0f / 255.0f, 185.0f / 255.0f, 195.0f / 255.0f);
 const video::SColorf kRingLightColour(190.0f / 255.0f, 170.0f / 255.0f, 153.0f / 255.0f);
 const video::SColorf kWhite(1.0f, 1.0f, 1.0f);
+// Quadratic falloff of a ring light: half strength 40000 units (about three rings) away.
+constexpr f32 kRingLightFalloff = 1.0f / (40000.0f * 40000.0f);
 
 // The tunnel circle: 16 columns, the last one closing the circle on the first.
 constexpr f32 kColumnAngle = 0.41887903f;  // 2 pi / 15
@@ -195,13 +197,21 @@ void RaceCourse::addLights(const CourseScenery& scenery) {
                                                 extraRadius, -1);
         if (extraLight) extraLight->getLightData().AmbientColor = video::SColorf(-0.1f, -0.1f, -0.1f, 1.0f);
     }
-    if (sunRadius > 0.0f) sunLight = manager->addLightSceneNode(nullptr, sunPosition, kSunColour, sunRadius, -1);
+    if (sunRadius > 0.0f) {
+        sunLight = manager->addLightSceneNode(nullptr, sunPosition, kSunColour, sunRadius, -1);
+        // Set after the radius, which sets its own attenuation. The sun is millions of units away:
+        // across a course its light is even, at its own colour. Fading with the distance, a sun at
+        // 2.5 million units lit at twice its colour and washed the gates out white.
+        if (sunLight) sunLight->getLightData().Attenuation.set(1.0f, 0.0f, 0.0f);
+    }
     if (fillRadius > 0.0f) fillLight = manager->addLightSceneNode(nullptr, fillPosition, kFillColour, fillRadius, -1);
     if (ringLightRadius > 0.0f) {
         for (int32_t k = 0; k < ringLightCount; ++k) {
             ringLights[k] = manager->addLightSceneNode(nullptr, ringLightPositions[k], kRingLightColour, ringLightRadius, -1);
-            // Set after the radius, which sets its own attenuation: these lights do not fade.
-            if (ringLights[k]) ringLights[k]->getLightData().Attenuation.set(1.0f, 0.0f, 0.0f);
+            // Set after the radius, which sets its own attenuation. Full strength at the ring below
+            // the light, half at about three rings away: without a falloff the eight lights the
+            // driver keeps on all lit every gate at full strength and washed them out white.
+            if (ringLights[k]) ringLights[k]->getLightData().Attenuation.set(1.0f, 0.0f, kRingLightFalloff);
         }
     }
     for (int32_t k = 0; k < spotlightCount; ++k) {
