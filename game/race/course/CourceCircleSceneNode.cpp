@@ -8,6 +8,9 @@ CourceCircleSceneNode::CourceCircleSceneNode(scene::ISceneNode* parent, scene::I
     Material.MaterialType = video::EMT_TRANSPARENT_ADD_COLOR;
     Material.Lighting = false;
     Material.Wireframe = false;
+    // Asked for, but the driver writes no depth for a transparent material (the scene manager's
+    // ALLOW_ZWRITE_ON_TRANSPARENT stays off), and the tube needs it so: drawn with depth, its
+    // translucent wall hid every gate, stand and structure drawn after it.
     Material.ZWriteEnable = true;
     Material.setTexture(0, manager->getVideoDriver()->getTexture("data/model/ring_field.png"));
 
