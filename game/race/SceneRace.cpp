@@ -346,6 +346,8 @@ bool SceneRace::OnEvent(const SEvent& event) {
 bool SceneRace::pollPad() {
     bool changed = false;  // once an engine changed, every later event of the poll updates the sounds
     eventpump::drain(device, [&](const SDL_Event& event) {
+        // A pad pulled out first lets go of everything it held (SDL sends the releases), so no
+        // engine keeps firing.
         int32_t code = 0;
         bool pressed = false;
         if (stage.player && controls::padCode(event, code, pressed))

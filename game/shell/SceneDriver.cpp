@@ -13,6 +13,7 @@
 #include "frontend/SceneLogo.h"
 #include "frontend/SceneOpening.h"
 #include "race/SceneRace.h"
+#include "shell/framework/EventPump.h"
 #include "shell/framework/GameLog.h"
 #include "shell/archive/KvxArchiveLoader.h"
 #include "shell/framework/SoundBank.h"
@@ -102,10 +103,7 @@ bool SceneDriver::startUp(int& exitCode) {
         return false;
     }
 
-    if (SDL_NumJoysticks() != 0) {
-        SDL_JoystickEventState(SDL_ENABLE);
-        pad = SDL_JoystickOpen(0);
-    }
+    eventpump::openPad();  // and any pad plugged in later, on every screen
 
     soundBank = new SoundBank();
     loadSoundBank(device, *soundBank);
@@ -295,8 +293,7 @@ void SceneDriver::destroyScreens() {
 
 void SceneDriver::shutdown() {
     Mix_CloseAudio();
-    if (pad) SDL_JoystickClose(pad);
-    pad = nullptr;
+    eventpump::closePad();
     destroyScreens();
     if (soundBank) freeSoundBank(*soundBank);
     delete soundBank;

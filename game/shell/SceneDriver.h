@@ -64,7 +64,6 @@ private:
     SceneContext context;
     irr::IrrlichtDevice* device = nullptr;
     SoundBank* soundBank = nullptr;
-    SDL_Joystick* pad = nullptr;
     ProgressRecord progress;
 
     int32_t currentId = 0;

@@ -9,6 +9,7 @@
 #include "effects/ISimpleMotionBlur2.h"
 #include "race/RaceStage.h"
 #include "race/SceneRace.h"
+#include "shell/framework/EventPump.h"
 #include "shell/framework/SoundBank.h"
 #include "support/MixerBank.h"
 #include "support/NullDevice.h"
@@ -381,6 +382,68 @@ TEST_F(RaceScreen, TheCaptionRateCountsAndTimesTheSameWholeSecond) {
     EXPECT_EQ(fly(1), 5);
     key(KEY_KEY_X, false);
     EXPECT_NEAR(static_cast<double>(rate), 20.0, 1.0);
+}
+
+TEST_F(RaceScreen, APadPluggedInLateIsTakenAtOnceAndPullingItOutLetsGoOfItsEngine) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+    eventpump::openPad();  // start-up with no pad plugged in
+    ASSERT_EQ(eventpump::openPadId(), -1);
+    const int thrustButton = kvxConf.fwPad - 4, brakeButton = kvxConf.brkPad - 4;
+    ASSERT_GE(thrustButton, 0);
+    ASSERT_GE(brakeButton, 0);
+    auto plugIn = [] { return SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 12, 1); };
+    auto press = [](int button) {
+        SDL_Joystick* pad = SDL_JoystickFromInstanceID(eventpump::openPadId());
+        return pad && SDL_JoystickSetVirtualButton(pad, button, 1) == 0;
+    };
+    ObservedRace& r = screen();
+    int tick = 0, padIndex = -1;
+    bool taken = false, firedByPad = false, letGo = false, keyboardFires = false, secondTaken = false,
+         brakedBySecond = false;
+    r.script = [&](ObservedRace& race, int32_t phase) {
+        if (phase != SceneRace::Racing || race.startCounter > 0 || race.endCounter > 0) return;
+        ShuttleShipMine& p = *race.stage.player;
+        switch (++tick) {
+            case 1: padIndex = plugIn(); break;  // plugged in mid-race
+            case 3:
+                taken = eventpump::openPadId() >= 0;
+                EXPECT_TRUE(press(thrustButton));
+                break;
+            case 5:
+                firedByPad = p.thrustKey == 1;
+                SDL_JoystickDetachVirtual(padIndex);  // pulled out with the engine firing
+                break;
+            case 7:
+                letGo = p.thrustKey == 0 && eventpump::openPadId() == -1;
+                key(KEY_KEY_X, true);  // the keyboard goes on working
+                break;
+            case 8:
+                keyboardFires = p.thrustKey == 1;
+                key(KEY_KEY_X, false);
+                padIndex = plugIn();  // plugged in again
+                break;
+            case 10:
+                secondTaken = eventpump::openPadId() >= 0;
+                EXPECT_TRUE(press(brakeButton));
+                break;
+            case 12:
+                brakedBySecond = p.brakeKey == 1;
+                p.battery = -1.0f;
+                break;
+            default:
+                break;
+        }
+    };
+    EXPECT_EQ(fly(0), 5);
+    EXPECT_TRUE(taken) << "a pad plugged in after start-up is opened at once";
+    EXPECT_TRUE(firedByPad);
+    EXPECT_TRUE(letGo) << "the pad pulled out lets go of the main engine";
+    EXPECT_TRUE(keyboardFires);
+    EXPECT_TRUE(secondTaken);
+    EXPECT_TRUE(brakedBySecond);
+    eventpump::closePad();
+    if (padIndex >= 0) SDL_JoystickDetachVirtual(padIndex);
+    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
 }
 
 TEST_F(RaceScreen, ACraftThatCannotBeBuiltIsNotRaced) {

@@ -1,5 +1,6 @@
 // The shared frame loop: pacing on a simulated clock, and the pad mapping of menu screens.
 #include "shell/framework/SceneLoop.h"
+#include "shell/framework/EventPump.h"
 #include "support/NullDevice.h"
 #include "support/SimulatedClock.h"
 
@@ -169,3 +170,37 @@ TEST_F(SceneLoopTest, PadEventsMapToNavigationConfirmAndCancel) {
 }
 
 }  // namespace
+
+TEST_F(SceneLoopTest, APadPluggedInOnAMenuIsTakenAndASecondOneAfterTheFirstIsPulledOut) {
+    ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS | SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+    eventpump::openPad();  // start-up with no pad
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    ProbeScreen screen(context, &clock);
+    // The confirm button pressed, read by the screen, and released again.
+    auto pressConfirm = [&screen] {
+        SDL_Joystick* pad = SDL_JoystickFromInstanceID(eventpump::openPadId());
+        if (!pad || SDL_JoystickSetVirtualButton(pad, 0, 1) != 0) return false;
+        screen.pollPad();  // the press reaches the queue at this poll's joystick update
+        screen.pollPad();
+        return SDL_JoystickSetVirtualButton(pad, 0, 0) == 0;
+    };
+    const int first = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 12, 1);
+    ASSERT_GE(first, 0) << SDL_GetError();
+    screen.pollPad();
+    ASSERT_GE(eventpump::openPadId(), 0) << "taken on the menu at once";
+    ASSERT_TRUE(pressConfirm());
+    EXPECT_EQ(screen.confirms, 1);
+
+    ASSERT_GE(SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 12, 1), 0);
+    const SDL_JoystickID firstId = eventpump::openPadId();
+    SDL_JoystickDetachVirtual(first);
+    screen.pollPad();
+    EXPECT_GE(eventpump::openPadId(), 0) << "the pad still plugged in takes over";
+    EXPECT_NE(eventpump::openPadId(), firstId);
+    ASSERT_TRUE(pressConfirm());
+    EXPECT_EQ(screen.confirms, 2);
+
+    eventpump::closePad();
+    SDL_JoystickDetachVirtual(0);  // the second pad, first in the list once the first went
+    SDL_QuitSubSystem(SDL_INIT_EVENTS | SDL_INIT_JOYSTICK);
+}

@@ -17,7 +17,17 @@ using PadHandler = std::function<bool(const SDL_Event& event)>;
 
 // Drains the queue. SDL turns Ctrl+C and SIGTERM into a quit event: it closes the device, so
 // whatever screen is shown ends as a closed window ends it and the game shuts down in order.
-// Every other event goes to `handler` (which may be empty).
+// Pads come and go on every screen: a pad plugged in is opened at once when none is open, and
+// when the open pad is pulled out it is closed (SDL first sends the release of everything it
+// held, so no input stays down) and another pad still plugged in is opened. Every other event
+// goes to `handler` (which may be empty).
 void drain(irr::IrrlichtDevice* device, const PadHandler& handler);
+
+// Opens the first pad plugged in, if any, and turns SDL's joystick events on (start-up).
+void openPad();
+// Closes the open pad (shutdown).
+void closePad();
+// The open pad's instance id, or -1 when none is open.
+int openPadId();
 
 }  // namespace eventpump
