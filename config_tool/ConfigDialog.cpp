@@ -105,8 +105,8 @@ const StaticText kTexts[] = {
     {QT_TRANSLATE_NOOP("ConfigDialog", "Control mode switches between automatic and manual control."), QRect(150, 186, 144, 18), true},
     {QT_TRANSLATE_NOOP("ConfigDialog", "Forced retire in a race returns you to the game menu at once, and a retirement fine is charged."),
      QRect(150, 204, 144, 30), true},
-    {QT_TRANSLATE_NOOP("ConfigDialog", "High"), QRect(72, 258, 12, 8), false},
-    {QT_TRANSLATE_NOOP("ConfigDialog", "Low"), QRect(72, 282, 12, 8), false},
+    {QT_TRANSLATE_NOOP("ConfigDialog", "High"), QRect(72, 258, 36, 8), false},
+    {QT_TRANSLATE_NOOP("ConfigDialog", "Low"), QRect(72, 282, 36, 8), false},
     {QT_TRANSLATE_NOOP("ConfigDialog", "Music"), QRect(24, 294, 21, 8), false},
     {QT_TRANSLATE_NOOP("ConfigDialog", "Effects"), QRect(45, 294, 27, 8), false},
     {QT_TRANSLATE_NOOP("ConfigDialog", "Sets the volume of the music and the sound effects."), QRect(150, 258, 144, 18), true},
@@ -211,12 +211,14 @@ void ConfigDialog::buildControls() {
     displayMode_ = new QButtonGroup(this);
     displayMode_->addButton(window, 0);
     displayMode_->addButton(fullScreen, 1);
+    // The full screen button and the check box reach a little into the empty space to their
+    // right, so that their texts fit in every language without widening the whole dialog.
     layout_.add(window, QRect(18, 18, 41, 10));
-    layout_.add(fullScreen, QRect(78, 18, 51, 10));
+    layout_.add(fullScreen, QRect(78, 18, 54, 10));
 
     antiAlias_ = new QCheckBox(tr("Anti-aliasing"), this);
     antiAlias_->setObjectName(QStringLiteral("antiAliasCheck"));
-    layout_.add(antiAlias_, QRect(18, 51, 56, 10));
+    layout_.add(antiAlias_, QRect(18, 51, 60, 10));
 
     camera_ = new QSlider(Qt::Horizontal, this);
     camera_->setObjectName(QStringLiteral("cameraSlider"));
@@ -239,7 +241,8 @@ void ConfigDialog::buildControls() {
         padLists_[row]->setObjectName(QLatin1String(control.padName));
         padLists_[row]->addItems(pads);
         padLists_[row]->setCurrentIndex(-1);
-        layout_.add(padLists_[row], QRect(108, y, 36, 12));
+        // Wide enough for "Button 11"; the column keeps 3 units from either neighbour.
+        layout_.add(padLists_[row], QRect(105, y, 41, 12));
     }
 
     music_ = makeVolumeSlider(this, "musicSlider");
