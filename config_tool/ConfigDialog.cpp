@@ -38,8 +38,9 @@ constexpr int kFullVolume = 128;
 // The written revision number of the settings file.
 constexpr int32_t kConfigRevision = 32;
 
-const char* const kReadError = "read_config_file error";
-const char* const kWriteError = "write_config_file error";
+// The error texts read the same in every language.
+const char* const kReadError = QT_TRANSLATE_NOOP("ConfigDialog", "read_config_file error");
+const char* const kWriteError = QT_TRANSLATE_NOOP("ConfigDialog", "write_config_file error");
 
 // One race control: its row label, its two settings fields, and whether the keyboard list
 // offers the space bar (only the drive mode switch and the forced retire do).
@@ -53,14 +54,14 @@ struct ControlRow {
 };
 
 const ControlRow kControlRows[ConfigDialog::kControlCount] = {
-    {"船体を上に回転", "upKb", "upPad", &KVXConf::upKb, &KVXConf::upPad, false},
-    {"船体を下に回転", "downKb", "downPad", &KVXConf::downKb, &KVXConf::downPad, false},
-    {"船体を左に回転", "leftKb", "leftPad", &KVXConf::leftKb, &KVXConf::leftPad, false},
-    {"船体を右に回転", "rightKb", "rightPad", &KVXConf::rightKb, &KVXConf::rightPad, false},
-    {"推進エンジン", "fwKb", "fwPad", &KVXConf::fwKb, &KVXConf::fwPad, false},
-    {"ブレーキエンジン", "brkKb", "brkPad", &KVXConf::brkKb, &KVXConf::brkPad, false},
-    {"操作モード変更", "modeSelKb", "modeSelPad", &KVXConf::modeSelKb, &KVXConf::modeSelPad, true},
-    {"強制リタイヤ", "retireKb", "retirePad", &KVXConf::retireKb, &KVXConf::retirePad, true},
+    {QT_TRANSLATE_NOOP("ConfigDialog", "Nose up"), "upKb", "upPad", &KVXConf::upKb, &KVXConf::upPad, false},
+    {QT_TRANSLATE_NOOP("ConfigDialog", "Nose down"), "downKb", "downPad", &KVXConf::downKb, &KVXConf::downPad, false},
+    {QT_TRANSLATE_NOOP("ConfigDialog", "Nose left"), "leftKb", "leftPad", &KVXConf::leftKb, &KVXConf::leftPad, false},
+    {QT_TRANSLATE_NOOP("ConfigDialog", "Nose right"), "rightKb", "rightPad", &KVXConf::rightKb, &KVXConf::rightPad, false},
+    {QT_TRANSLATE_NOOP("ConfigDialog", "Main engine"), "fwKb", "fwPad", &KVXConf::fwKb, &KVXConf::fwPad, false},
+    {QT_TRANSLATE_NOOP("ConfigDialog", "Brake engine"), "brkKb", "brkPad", &KVXConf::brkKb, &KVXConf::brkPad, false},
+    {QT_TRANSLATE_NOOP("ConfigDialog", "Control mode"), "modeSelKb", "modeSelPad", &KVXConf::modeSelKb, &KVXConf::modeSelPad, true},
+    {QT_TRANSLATE_NOOP("ConfigDialog", "Forced retire"), "retireKb", "retirePad", &KVXConf::retireKb, &KVXConf::retirePad, true},
 };
 
 // Dialog-unit rows of the key assignment: lists start at y 138, 12 units apart; labels sit
@@ -74,11 +75,11 @@ struct GroupText {
 };
 
 const GroupText kGroups[] = {
-    {"表示モード", QRect(6, 6, 300, 30)},
-    {"画質設定", QRect(6, 36, 300, 36)},
-    {"カメラ設定（描画範囲）", QRect(6, 72, 300, 42)},
-    {"キー割り当て", QRect(6, 114, 300, 126)},
-    {"BGM・効果音", QRect(6, 240, 300, 66)},
+    {QT_TRANSLATE_NOOP("ConfigDialog", "Display mode"), QRect(6, 6, 300, 30)},
+    {QT_TRANSLATE_NOOP("ConfigDialog", "Image quality"), QRect(6, 36, 300, 36)},
+    {QT_TRANSLATE_NOOP("ConfigDialog", "Camera (drawing range)"), QRect(6, 72, 300, 42)},
+    {QT_TRANSLATE_NOOP("ConfigDialog", "Key assignment"), QRect(6, 114, 300, 126)},
+    {QT_TRANSLATE_NOOP("ConfigDialog", "Music and effects"), QRect(6, 240, 300, 66)},
 };
 
 struct StaticText {
@@ -88,26 +89,27 @@ struct StaticText {
 };
 
 // Texts that stand alone; a one-line text is as wide as the room before its neighbour.
+// All texts are written in English and shown through tr() in the user's language.
 const StaticText kTexts[] = {
-    {"フルスクリーンもしくはウィンドウ表示を選択します。", QRect(150, 18, 150, 12), true},
-    {"ピクセル表示をソフトにします。ONにすると描画負荷が高くなります。", QRect(150, 48, 144, 18), true},
-    {"1000m", QRect(12, 102, 24, 8), false},
-    {"4000m", QRect(108, 102, 24, 8), false},
-    {"カメラの描画範囲を設定します。描画範囲が大きいほど負荷が大きくなります。", QRect(150, 84, 144, 18), true},
-    {"キーボード", QRect(72, 126, 36, 8), false},
-    {"JOYパッド", QRect(111, 126, 39, 8), false},
-    {"レース中の操作キー割り当てを行います。", QRect(150, 138, 144, 8), true},
-    {"キーボードとゲームパッド双方に、操作キーの割り当てが行えます。", QRect(150, 150, 144, 18), true},
-    {"船体操作には、上下左右に船首移動する操作と、推進・ブレーキエンジンを噴射する操作があります。",
+    {QT_TRANSLATE_NOOP("ConfigDialog", "Play in a window or on the full screen."), QRect(150, 18, 150, 12), true},
+    {QT_TRANSLATE_NOOP("ConfigDialog", "Softens jagged pixel edges. Turning it on raises the drawing load."), QRect(150, 48, 144, 18), true},
+    {QT_TRANSLATE_NOOP("ConfigDialog", "1000m"), QRect(12, 102, 24, 8), false},
+    {QT_TRANSLATE_NOOP("ConfigDialog", "4000m"), QRect(108, 102, 24, 8), false},
+    {QT_TRANSLATE_NOOP("ConfigDialog", "Sets how far the camera draws. The farther it draws, the higher the load."), QRect(150, 84, 144, 18), true},
+    {QT_TRANSLATE_NOOP("ConfigDialog", "Keyboard"), QRect(72, 126, 36, 8), false},
+    {QT_TRANSLATE_NOOP("ConfigDialog", "Joypad"), QRect(111, 126, 39, 8), false},
+    {QT_TRANSLATE_NOOP("ConfigDialog", "Assigns the race controls."), QRect(150, 138, 144, 8), true},
+    {QT_TRANSLATE_NOOP("ConfigDialog", "Each control can be assigned on the keyboard and on the pad."), QRect(150, 150, 144, 18), true},
+    {QT_TRANSLATE_NOOP("ConfigDialog", "Steering turns the nose four ways and fires the main and brake engines."),
      QRect(150, 168, 144, 18), true},
-    {"操作モード変更により、オートマ・マニュアル操作モードを選択できます。", QRect(150, 186, 144, 18), true},
-    {"レース中に強制リタイヤボタンを押すと、すぐにゲームメニューに戻れます。その場合、リタイヤによる罰金が発生します。",
+    {QT_TRANSLATE_NOOP("ConfigDialog", "Control mode switches between automatic and manual control."), QRect(150, 186, 144, 18), true},
+    {QT_TRANSLATE_NOOP("ConfigDialog", "Forced retire in a race returns you to the game menu at once, and a retirement fine is charged."),
      QRect(150, 204, 144, 30), true},
-    {"高", QRect(72, 258, 12, 8), false},
-    {"低", QRect(72, 282, 12, 8), false},
-    {"BGM", QRect(24, 294, 21, 8), false},
-    {"効果音", QRect(45, 294, 27, 8), false},
-    {"BGMと効果音の大きさを設定します。", QRect(150, 258, 144, 18), true},
+    {QT_TRANSLATE_NOOP("ConfigDialog", "High"), QRect(72, 258, 36, 8), false},
+    {QT_TRANSLATE_NOOP("ConfigDialog", "Low"), QRect(72, 282, 36, 8), false},
+    {QT_TRANSLATE_NOOP("ConfigDialog", "Music"), QRect(24, 294, 21, 8), false},
+    {QT_TRANSLATE_NOOP("ConfigDialog", "Effects"), QRect(45, 294, 27, 8), false},
+    {QT_TRANSLATE_NOOP("ConfigDialog", "Sets the volume of the music and the sound effects."), QRect(150, 258, 144, 18), true},
 };
 
 // Keyboard list items, index = keyboard code of the race controls.
@@ -122,8 +124,9 @@ QStringList keyboardItems(bool offersSpace) {
 
 // Pad list items, index = pad code: the stick's four directions, then buttons 0 to 11.
 QStringList padItems() {
-    QStringList items{QStringLiteral("↑ｷｰ"), QStringLiteral("↓ｷｰ"), QStringLiteral("←ｷｰ"), QStringLiteral("→ｷｰ")};
-    for (int button = 0; button <= 11; ++button) items << QStringLiteral("%1 ﾎﾞﾀﾝ").arg(button);
+    QStringList items{ConfigDialog::tr("Up"), ConfigDialog::tr("Down"), ConfigDialog::tr("Left"),
+                      ConfigDialog::tr("Right")};
+    for (int button = 0; button <= 11; ++button) items << ConfigDialog::tr("Button %1").arg(button);
     return items;
 }
 
@@ -157,8 +160,8 @@ QSlider* makeVolumeSlider(QWidget* parent, const char* name) {
     return slider;
 }
 
-QPushButton* makeButton(QWidget* parent, const char* name, const char* text) {
-    auto* button = new QPushButton(QString::fromUtf8(text), parent);
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& text) {
+    auto* button = new QPushButton(text, parent);
     button->setObjectName(QLatin1String(name));
     // Return must not set off a button the user has not chosen (least of all the game start).
     button->setAutoDefault(false);
@@ -168,7 +171,7 @@ QPushButton* makeButton(QWidget* parent, const char* name, const char* text) {
 }  // namespace
 
 ConfigDialog::ConfigDialog(ToolPlatform& platform, QWidget* parent) : QDialog(parent), platform_(platform) {
-    setWindowTitle(QStringLiteral("VantrelConfig"));
+    setWindowTitle(tr("VantrelConfig"));
     setWindowIcon(ToolIcon::create());
     setFont(dialogFont());
     buildControls();
@@ -179,7 +182,7 @@ ConfigDialog::ConfigDialog(ToolPlatform& platform, QWidget* parent) : QDialog(pa
 void ConfigDialog::buildControls() {
     // Group boxes first, so that they lie beneath the controls drawn over them.
     for (const GroupText& group : kGroups) {
-        auto* box = new QGroupBox(QString::fromUtf8(group.text), this);
+        auto* box = new QGroupBox(tr(group.text), this);
         // The frame line runs through the middle of the title, so the box's top edge is the
         // top of its title and the controls inside keep their distance from the line.
         box->setStyleSheet(QStringLiteral(
@@ -189,31 +192,33 @@ void ConfigDialog::buildControls() {
         layout_.add(box, group.units, false);
     }
     for (const StaticText& text : kTexts) {
-        auto* label = new QLabel(QString::fromUtf8(text.text), this);
+        auto* label = new QLabel(tr(text.text), this);
         label->setWordWrap(text.wraps);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         layout_.add(label, text.units);
     }
     for (int row = 0; row < kControlCount; ++row) {
-        auto* label = new QLabel(QString::fromUtf8(kControlRows[row].label), this);
+        auto* label = new QLabel(tr(kControlRows[row].label), this);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         layout_.add(label, QRect(18, kFirstRowY + 3 + row * kRowPitch, 54, 8));
     }
 
     // Focusable controls in reading order, which is also the tab order.
-    auto* window = new QRadioButton(QStringLiteral("ウィンドウ"), this);
+    auto* window = new QRadioButton(tr("Window"), this);
     window->setObjectName(QStringLiteral("windowRadio"));
-    auto* fullScreen = new QRadioButton(QStringLiteral("フルスクリーン"), this);
+    auto* fullScreen = new QRadioButton(tr("Full screen"), this);
     fullScreen->setObjectName(QStringLiteral("fullScreenRadio"));
     displayMode_ = new QButtonGroup(this);
     displayMode_->addButton(window, 0);
     displayMode_->addButton(fullScreen, 1);
+    // The full screen button and the check box reach a little into the empty space to their
+    // right, so that their texts fit in every language without widening the whole dialog.
     layout_.add(window, QRect(18, 18, 41, 10));
-    layout_.add(fullScreen, QRect(78, 18, 51, 10));
+    layout_.add(fullScreen, QRect(78, 18, 54, 10));
 
-    antiAlias_ = new QCheckBox(QStringLiteral("アンチエイリアス"), this);
+    antiAlias_ = new QCheckBox(tr("Anti-aliasing"), this);
     antiAlias_->setObjectName(QStringLiteral("antiAliasCheck"));
-    layout_.add(antiAlias_, QRect(18, 51, 56, 10));
+    layout_.add(antiAlias_, QRect(18, 51, 60, 10));
 
     camera_ = new QSlider(Qt::Horizontal, this);
     camera_->setObjectName(QStringLiteral("cameraSlider"));
@@ -236,7 +241,8 @@ void ConfigDialog::buildControls() {
         padLists_[row]->setObjectName(QLatin1String(control.padName));
         padLists_[row]->addItems(pads);
         padLists_[row]->setCurrentIndex(-1);
-        layout_.add(padLists_[row], QRect(108, y, 36, 12));
+        // Wide enough for "Button 11"; the column keeps 3 units from either neighbour.
+        layout_.add(padLists_[row], QRect(105, y, 41, 12));
     }
 
     music_ = makeVolumeSlider(this, "musicSlider");
@@ -244,11 +250,11 @@ void ConfigDialog::buildControls() {
     effects_ = makeVolumeSlider(this, "effectSlider");
     layout_.add(effects_, QRect(48, 252, 18, 42), false);
 
-    QPushButton* start = makeButton(this, "startGameButton", "この設定でゲーム開始");
+    QPushButton* start = makeButton(this, "startGameButton", tr("Start with these settings"));
     layout_.add(start, QRect(90, 312, 84, 18));
-    QPushButton* save = makeButton(this, "saveButton", "保存");
+    QPushButton* save = makeButton(this, "saveButton", tr("Save"));
     layout_.add(save, QRect(216, 312, 42, 18));
-    QPushButton* close = makeButton(this, "closeButton", "閉じる");
+    QPushButton* close = makeButton(this, "closeButton", tr("Close"));
     layout_.add(close, QRect(264, 312, 42, 18));
 
     connect(start, &QPushButton::clicked, this, &ConfigDialog::saveAndStartGame);
@@ -263,10 +269,10 @@ void ConfigDialog::buildWindowMenu() {
     windowMenu_->setObjectName(QStringLiteral("windowMenu"));
     windowMenu_->setSeparatorsCollapsible(false);
     windowMenu_->setFont(font());  // a menu is a window of its own and does not inherit the font
-    QAction* close = windowMenu_->addAction(QStringLiteral("閉じる(&C)"));
+    QAction* close = windowMenu_->addAction(tr("&Close"));
     connect(close, &QAction::triggered, this, &QDialog::reject);
     windowMenu_->addSeparator();
-    QAction* about = windowMenu_->addAction(QStringLiteral("バージョン情報 vantrelConfigMfc(&A)..."));
+    QAction* about = windowMenu_->addAction(tr("&About vantrelConfigMfc..."));
     about->setObjectName(QStringLiteral("aboutAction"));
 
     auto* shortcut = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
@@ -279,7 +285,7 @@ void ConfigDialog::contextMenuEvent(QContextMenuEvent* event) {
 
 bool ConfigDialog::loadSettings() {
     if (read_config_file() != 0) {
-        platform_.showError(this, QString::fromLatin1(kReadError));
+        platform_.showError(this, tr(kReadError));
         return false;
     }
     displayMode_->button(kvxConf.fullScreen ? 1 : 0)->setChecked(true);
@@ -306,7 +312,7 @@ bool ConfigDialog::saveSettings() {
         kvxConf.*kControlRows[row].pad = padLists_[row]->currentIndex();
     }
     if (write_config_file() != 0) {
-        platform_.showError(this, QString::fromLatin1(kWriteError));
+        platform_.showError(this, tr(kWriteError));
         return false;
     }
     return true;

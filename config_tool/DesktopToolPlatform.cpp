@@ -1,13 +1,16 @@
 // Error boxes through QMessageBox; the game started in a process group of its own.
 #include "DesktopToolPlatform.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QString>
 
 #include "ProcessStart.h"
 
 void DesktopToolPlatform::showError(QWidget* owner, const QString& text) {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Vantrel Error"), text, QMessageBox::Ok, owner);
+    // The caption reads the same in every language.
+    QMessageBox box(QMessageBox::Critical, QCoreApplication::translate("DesktopToolPlatform", "Vantrel Error"), text,
+                    QMessageBox::Ok, owner);
     box.exec();
 }
 

@@ -12,12 +12,14 @@
 #include <QStyleOptionComboBox>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 // The unit width grows in small steps up to this multiple of the font-derived width; a text
-// that still does not fit then is cut rather than blowing the dialog up without bound.
+// that still does not fit then is cut, with a warning, rather than blowing the dialog up
+// without bound.
 constexpr double kWidenStep = 1.0 / 16.0;
 constexpr double kMaxWiden = 3.0;
 
@@ -26,6 +28,14 @@ int edge(int units, double pixelsPerUnit) { return static_cast<int>(std::lround(
 bool textFits(const QWidget* widget, const QString& text, const QSize& size, int flags) {
     const QRect needed = widget->fontMetrics().boundingRect(QRect(0, 0, size.width(), 1 << 20), flags, text);
     return needed.width() <= size.width() && needed.height() <= size.height();
+}
+
+// The text a widget shows, for messages.
+QString itemText(const QWidget* widget) {
+    if (auto* label = qobject_cast<const QLabel*>(widget)) return label->text();
+    if (auto* button = qobject_cast<const QAbstractButton*>(widget)) return button->text();
+    if (auto* combo = qobject_cast<const QComboBox*>(widget)) return combo->objectName();
+    return widget->objectName();
 }
 
 }  // namespace
@@ -82,17 +92,15 @@ void DialogLayout::apply(QWidget* dialog, const QSize& dialogUnits) {
     const double baseWidth = averageWidth / 4.0;
     unitHeight_ = metrics.lineSpacing() / 8.0;
 
-    for (unitWidth_ = baseWidth; unitWidth_ < baseWidth * kMaxWiden; unitWidth_ += kWidenStep) {
-        bool allFit = true;
-        for (const Item& item : items_) {
-            if (!fits(item)) {
-                allFit = false;
-                break;
-            }
-        }
-        if (allFit) break;
+    const auto everyItemFits = [this] {
+        return std::all_of(items_.begin(), items_.end(), [this](const Item& item) { return fits(item); });
+    };
+    for (unitWidth_ = baseWidth; !(allFit_ = everyItemFits()) && unitWidth_ < baseWidth * kMaxWiden;) {
+        unitWidth_ += kWidenStep;
     }
-
+    for (const Item& item : items_) {
+        if (!fits(item)) qWarning("DialogLayout: text cut off: %s", qPrintable(itemText(item.widget)));
+    }
     for (const Item& item : items_) item.widget->setGeometry(toPixels(item.units));
     dialog->setFixedSize(toPixels(QRect(QPoint(0, 0), dialogUnits)).size());
 }

@@ -20,6 +20,10 @@ public:
     // every widget added and fixes the dialog at `dialogUnits`.
     void apply(QWidget* dialog, const QSize& dialogUnits);
 
+    // True when every text fits its rectangle after apply. When one does not even at the
+    // widest unit, apply says which in a warning: a text is never cut off unnoticed.
+    bool allFit() const { return allFit_; }
+
     // Pixels per dialog unit after apply.
     double unitWidth() const { return unitWidth_; }
     double unitHeight() const { return unitHeight_; }
@@ -38,4 +42,5 @@ private:
     std::vector<Item> items_;
     double unitWidth_ = 1.0;
     double unitHeight_ = 1.0;
+    bool allFit_ = false;
 };

@@ -3,10 +3,14 @@
 
 #include "ConfigDialog.h"
 #include "DesktopToolPlatform.h"
+#include "ToolTranslation.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VantrelConfig"));
+    // The dialog speaks the language of the system locale (LANG, LC_ALL): Japanese texts
+    // under a Japanese locale, English otherwise.
+    const ToolTranslation translation;
 
     DesktopToolPlatform platform;
     ConfigDialog dialog(platform);

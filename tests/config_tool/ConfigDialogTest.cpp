@@ -28,6 +28,7 @@
 #include "DesktopToolPlatform.h"
 #include "KVXConf.h"
 #include "ToolPlatform.h"
+#include "ToolTranslation.h"
 
 namespace {
 
@@ -108,6 +109,7 @@ class ConfigDialogTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -137,9 +139,16 @@ private slots:
     void screenshot();
 
 private:
+    std::unique_ptr<ToolTranslation> japanese_;
     std::unique_ptr<QTemporaryDir> folder_;
     QString startFolder_;
 };
+
+void ConfigDialogTest::initTestCase() {
+    // These tests see the dialog as a Japanese player does; the English one has tests of its own.
+    japanese_ = std::make_unique<ToolTranslation>(QLocale(QLocale::Japanese, QLocale::Japan));
+    QVERIFY(japanese_->installed());
+}
 
 void ConfigDialogTest::init() {
     // Each test runs in a game folder of its own, as the tool does, with a fresh record.
