@@ -28,17 +28,24 @@ protected:
         Mix_CloseAudio();
         SDL_Quit();
     }
+    // The shipped sound bank, loaded from the game folder's archive as the game loads it; false
+    // when it cannot be. restoreWorkingDirectory() goes back to where the test started.
+    bool loadShippedBank(SoundBank& bank) {
+        savedDirectory = device->getFileSystem()->getWorkingDirectory();
+        return device->getFileSystem()->changeWorkingDirectoryTo(VANTREL_GAME_DIR) &&
+               KvxArchiveLoader::mount(device, "data2/resource.kvx") && loadSoundBank(device, bank);
+    }
+    void restoreWorkingDirectory() { device->getFileSystem()->changeWorkingDirectoryTo(savedDirectory); }
+
     CapturedLog log;
     IrrlichtDevice* device = nullptr;
+    io::path savedDirectory;
 };
 
 TEST_F(SoundBankTest, ShippedFilesFillThePlayedSlots) {
     if (!std::filesystem::exists(VANTREL_GAME_DIR "/data2/resource.kvx")) GTEST_SKIP() << "built without game data";
-    const io::path previous = device->getFileSystem()->getWorkingDirectory();
-    ASSERT_TRUE(device->getFileSystem()->changeWorkingDirectoryTo(VANTREL_GAME_DIR));
-    ASSERT_TRUE(KvxArchiveLoader::mount(device, "data2/resource.kvx"));
     SoundBank bank;
-    ASSERT_TRUE(loadSoundBank(device, bank));
+    ASSERT_TRUE(loadShippedBank(bank));
     const std::set<int> music = {0, 1, 2, 3, 5, 16, 17, 18};
     for (int i = 0; i < SoundBank::kSlots; ++i) {
         EXPECT_EQ(bank.music[i] != nullptr, music.count(i) == 1) << "music " << i;
@@ -46,7 +53,7 @@ TEST_F(SoundBankTest, ShippedFilesFillThePlayedSlots) {
     }
     freeSoundBank(bank);
     for (int i = 0; i < SoundBank::kSlots; ++i) EXPECT_EQ(bank.music[i], nullptr);
-    device->getFileSystem()->changeWorkingDirectoryTo(previous);
+    restoreWorkingDirectory();
 }
 
 TEST_F(SoundBankTest, MissingAndDamagedFilesLeaveEmptySlots) {
@@ -92,11 +99,8 @@ void countClipped(void*, Uint8* stream, int length) {
 
 TEST_F(SoundBankTest, OneSteeringPressInAssistedModeStaysBelowFullScale) {
     if (!std::filesystem::exists(VANTREL_GAME_DIR "/data2/resource.kvx")) GTEST_SKIP() << "built without game data";
-    const io::path previous = device->getFileSystem()->getWorkingDirectory();
-    ASSERT_TRUE(device->getFileSystem()->changeWorkingDirectoryTo(VANTREL_GAME_DIR));
-    ASSERT_TRUE(KvxArchiveLoader::mount(device, "data2/resource.kvx"));
     SoundBank bank;
-    ASSERT_TRUE(loadSoundBank(device, bank));
+    ASSERT_TRUE(loadShippedBank(bank));
     sound::setVolumes(bank, MIX_MAX_VOLUME, MIX_MAX_VOLUME);  // the loudest the settings allow
 
     // A steering press in drive mode 1 starts both engines (ignition and loop each) and a jet's
@@ -114,5 +118,5 @@ TEST_F(SoundBankTest, OneSteeringPressInAssistedModeStaysBelowFullScale) {
     EXPECT_EQ(clippedSamples, 0);
 
     freeSoundBank(bank);
-    device->getFileSystem()->changeWorkingDirectoryTo(previous);
+    restoreWorkingDirectory();
 }
