@@ -3,11 +3,13 @@
 
 #include "ConfigDialog.h"
 #include "DesktopToolPlatform.h"
+#include "LocalFolder.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VantrelConfig"));
 
+    settleLocalFolder();  // the settings the game reads: local/ here, or the user's copy for an install
     DesktopToolPlatform platform;
     ConfigDialog dialog(platform);
     QApplication::setWindowIcon(dialog.windowIcon());
