@@ -1,6 +1,8 @@
 // Reads and writes the settings file: one "[game info]" block of "key=value" lines.
 #include "KVXConf.h"
 
+#include "LocalFolder.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,7 +17,6 @@
 #include <vector>
 
 KVXConf kvxConf;
-const char* const kConfigFilePath = "local/kvx.conf";
 
 namespace {
 
@@ -196,6 +197,8 @@ int write_config_file(const KVXConf& conf, const char* path) {
     return 0;
 }
 
-int read_config_file() { return read_config_file(kvxConf, kConfigFilePath); }
+std::string configFilePath() { return localFolder() + "kvx.conf"; }
 
-int write_config_file() { return write_config_file(kvxConf, kConfigFilePath); }
+int read_config_file() { return read_config_file(kvxConf, configFilePath().c_str()); }
+
+int write_config_file() { return write_config_file(kvxConf, configFilePath().c_str()); }

@@ -1,8 +1,10 @@
-// Settings shared by the game and the configuration tool: the record and its file "local/kvx.conf".
+// Settings shared by the game and the configuration tool: the record and its file "kvx.conf" in
+// the local folder (see LocalFolder.h).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 struct KVXConf {
     virtual ~KVXConf() = default;
@@ -26,8 +28,8 @@ struct KVXConf {
 // The one settings record of the running program.
 extern KVXConf kvxConf;
 
-// Path of the settings file, relative to the working directory.
-extern const char* const kConfigFilePath;
+// Path of the settings file: kvx.conf in the local folder chosen at start-up.
+std::string configFilePath();
 
 // Fills kvxConf from the settings file. 0 on success, -1 on failure (then nothing changes).
 int read_config_file();

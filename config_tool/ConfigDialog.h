@@ -1,5 +1,5 @@
 // The settings dialog of VantrelConfig: display, image quality, camera range, key and pad
-// assignment and volumes, loaded from and saved to "local/kvx.conf".
+// assignment and volumes, loaded from and saved to "kvx.conf" in the local folder.
 #pragma once
 
 #include <QDialog>

@@ -3,6 +3,7 @@
 
 #include "ConfigDialog.h"
 #include "DesktopToolPlatform.h"
+#include "LocalFolder.h"
 #include "ToolTranslation.h"
 
 int main(int argc, char** argv) {
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
     // under a Japanese locale, English otherwise.
     const ToolTranslation translation;
 
+    settleLocalFolder();  // the settings the game reads: local/ here, or the user's copy for an install
     DesktopToolPlatform platform;
     ConfigDialog dialog(platform);
     QApplication::setWindowIcon(dialog.windowIcon());

@@ -9,6 +9,6 @@ const SceneSlotList::Style kSaveStyle = {"data/gui/game_save.png", L"Vantrel Gam
 SceneSave::SceneSave(const SceneContext& context, ProgressRecord* progress)
     : SceneSlotList(context, progress, kSaveStyle) {}
 
-bool SceneSave::readSlots() { return readSlotSummaries(slotImages, true, savePath); }
+bool SceneSave::readSlots() { return readSlotSummaries(slotImages, true, savePath.c_str()); }
 
-bool SceneSave::useSlot(int slot) { return saveSlot(*progress, slot, savePath); }
+bool SceneSave::useSlot(int slot) { return saveSlot(*progress, slot, savePath.c_str()); }

@@ -8,6 +8,8 @@
 #include "shell/framework/SceneIds.h"
 #include "shell/framework/SceneLoop.h"
 
+#include <string>
+
 class SceneSlotList : public SceneLoop {
 public:
     // How the two screens differ.
@@ -27,7 +29,7 @@ public:
     bool OnEvent(const irr::SEvent& event) override;
 
     ProgressRecord* progress;
-    const char* savePath = kSaveFilePath;
+    std::string savePath;  // the save file in the local folder; whoever opens the screen sets it
     ProgressRecord slotImages[kSlots] = {};
     int selectedSlot = -1;
     int returnScene = 0;

@@ -2,6 +2,7 @@
 #include "shell/SceneDriver.h"
 
 #include "KVXConf.h"
+#include "LocalFolder.h"
 #include "MessageBox.h"
 #include "ProcessStart.h"
 #include "career/SceneGameMenu.h"
@@ -30,7 +31,7 @@ using platform::showMessageBox;
 
 namespace {
 const char kErrorCaption[] = "Vantrel Error";
-const char kLogPath[] = "local/gamelog.txt";
+const char kLogName[] = "gamelog.txt";  // in the local folder, beside the settings and saves
 const char kArchivePath[] = "data2/resource.kvx";
 const char kConfigToolPath[] = "./VantrelConfig";
 }  // namespace
@@ -49,6 +50,7 @@ int SceneDriver::run() {
 
 bool SceneDriver::startUp(int& exitCode) {
     exitCode = -1;
+    settleLocalFolder();  // before any file of the local folder is read or written
     if (read_config_file() != 0) {
         showMessageBox(kErrorCaption, "read_config_file error", MessageIcon::Error);
         return false;
@@ -65,7 +67,7 @@ bool SceneDriver::startUp(int& exitCode) {
     if (Mix_OpenAudio(44100, AUDIO_S16LSB, 2, 4096) != 0) {
         showMessageBox("Vantrel Mix_OpenAudio Error", SDL_GetError(), MessageIcon::Warning);
     }
-    if (!gamelog::open(kLogPath)) {
+    if (!gamelog::open((localFolder() + kLogName).c_str())) {
         showMessageBox("Game Logfile Open Error", "Game Logfile Open Error", MessageIcon::Warning);
     }
 
@@ -193,13 +195,19 @@ bool SceneDriver::runScene(int32_t id, int32_t& next) {
             break;
         }
         case sceneid::kLoad: {
-            if (!loadScreen) loadScreen = new SceneLoad(context, &progress);
+            if (!loadScreen) {
+                loadScreen = new SceneLoad(context, &progress);
+                loadScreen->savePath = localFolder() + kSaveFileName;
+            }
             next = previousId;  // where the screen goes back to
             if (!runScreen(*loadScreen, id, &next)) return false;
             break;
         }
         case sceneid::kSave: {
-            if (!saveScreen) saveScreen = new SceneSave(context, &progress);
+            if (!saveScreen) {
+                saveScreen = new SceneSave(context, &progress);
+                saveScreen->savePath = localFolder() + kSaveFileName;
+            }
             next = previousId;
             if (!runScreen(*saveScreen, id, &next)) return false;
             break;

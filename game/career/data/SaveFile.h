@@ -1,4 +1,4 @@
-// The save file "local/datastore.sav": ten 1024-byte slots of scrambled progress records.
+// The save file "datastore.sav" in the local folder: ten 1024-byte slots of scrambled progress records.
 //
 // Each slot holds one progress record; its first 36 bytes stay plain for the slot list and the
 // rest is scrambled with a salted running key.
@@ -10,7 +10,9 @@
 
 #include "career/data/ProgressRecord.h"
 
-constexpr const char* kSaveFilePath = "local/datastore.sav";
+// The save file's name. Its folder (local/ of the game folder, or the user's data folder for an
+// installed game) is chosen at start-up, so every call below takes the whole path.
+constexpr const char* kSaveFileName = "datastore.sav";
 constexpr int32_t kSaveSlotCount = 10;
 constexpr int32_t kSaveSlotSize = 1024;
 constexpr int32_t kSaveFileSize = kSaveSlotCount * kSaveSlotSize;
@@ -42,24 +44,24 @@ uint32_t drawSaveSalt(int (*draw)() = std::rand);
 // created empty if createWhenMissing is set (the save screen), never replacing an existing file.
 // false when the file can be neither read nor created (also when it is not a regular file).
 bool readSlotSummaries(ProgressRecord images[kSaveSlotCount], bool createWhenMissing,
-                       const char* path = kSaveFilePath);
+                       const char* path);
 
 // Replaces the record with slot slotIndex (0 to 9). false, with the record unchanged, when the
 // file or the whole slot cannot be read or the slot does not hold a career the game can run.
-bool loadSlot(ProgressRecord& record, int32_t slotIndex, const char* path = kSaveFilePath);
+bool loadSlot(ProgressRecord& record, int32_t slotIndex, const char* path);
 
 // Writes the record into slot slotIndex (0 to 9) of an existing save file. First sets the
 // record's savedCredits, saveTime, completedCourses and a fresh salt (kept even when the save
 // fails); a slot index outside 0 to 9 changes nothing. The file is replaced whole through a
 // temporary file beside it, so a failure at any point leaves the old file as it was. false on
 // any failure.
-bool saveSlot(ProgressRecord& record, int32_t slotIndex, const char* path = kSaveFilePath,
+bool saveSlot(ProgressRecord& record, int32_t slotIndex, const char* path,
               int (*draw)() = std::rand);
 
 // Deletes the temporary files that saves into `path` left behind when cut off before their
 // rename ("<save file>.saving-" and six letters or digits, regular files only, beside the save
 // file). Any other file is left alone. saveSlot calls it before writing.
-void removeStaleSaveTemporaries(const char* path = kSaveFilePath);
+void removeStaleSaveTemporaries(const char* path);
 
 // " yyyy.mm.dd  hh:mm:ss" of a save time in local time.
 std::string slotDateText(int64_t saveTime);
