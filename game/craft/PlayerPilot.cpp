@@ -22,17 +22,13 @@ namespace playerpilot {
 namespace {
 
 constexpr f32 kAccelPerSecond = 50.0f;  // the motion step's k = 50 dt: engine factors x 50 = units/s^2
-constexpr f32 kCornerGrip = 0.9f;       // share of the main engine planned for turning through a corner
-constexpr f32 kBrakeShare = 0.6f;       // share of the side engine counted on when slowing for a corner
 constexpr f32 kCornerEntry = 0.5f;      // a corner begins this share of its incoming segment before the ring
 constexpr f32 kSwingAngle = 90.0f;      // degrees the nose swings to push sideways
-constexpr f32 kSwingDrift = 0.45f;      // share of the usable tube radius the craft may drift meanwhile
 constexpr int32_t kCornersAhead = 9;    // corners weighed: the ring just passed and the next eight
 constexpr f32 kTopSpeed = 852.5f * 50.0f;  // the speed above which the rivals' pilot coasts
 constexpr f32 kCrawlSpeed = 2000.0f;    // never aim slower (a course too tight for any speed)
 constexpr f32 kGovernorFrom = 0.1f;     // share of the race flown before the pace is judged
-constexpr f32 kBatteryReserve = 0.15f;  // share of the battery kept for the unforeseen
-constexpr f32 kSlowestPace = 0.6f;      // the energy governor lowers the speed at most to this share
+constexpr f32 kSightDistance = 150000.0f;  // the race camera's far plane as shipped: gates beyond are unseen
 constexpr f32 kLookAheadSeconds = 2.0f;  // the aim point lies this far ahead along the course line,
 constexpr f32 kLookAheadMin = 3000.0f;   // and at least this far
 constexpr int32_t kSegmentsAhead = 11;  // segments walked to find it
@@ -43,14 +39,34 @@ constexpr f32 kThrustCone = 40.0f;     // and with the nose within this many deg
 constexpr f32 kBrakeAbove = 1.1f;      // the side engine fires above this share of the target speed
 constexpr f32 kNosePitchLimit = 60.0f;  // the nose is kept this far from straight up or down
 
+// cautious: the automatic pilot, which keeps 15 % back and never goes above the rivals' top speed.
+// good: counts on more of both engines and spends its battery down to a tenth, raising its top
+// speed while the battery would last. best: plans with all of both engines, lets the craft drift
+// further while it swings round and leaves almost nothing in the battery.
+const PilotStyle kStyles[kPilotSkillCount] = {
+    // grip  brake  drift  top speed  reserve slowest fastest sight
+    {0.9f,   0.6f,  0.45f, kTopSpeed, 0.15f,  0.6f,   1.0f,   kSightDistance},
+    {0.95f,  0.8f,  0.5f,  kTopSpeed, 0.10f,  0.6f,   1.6f,   kSightDistance},
+    {1.0f,   0.95f, 0.6f,  kTopSpeed, 0.03f,  0.6f,   2.0f,   kSightDistance},
+};
+const char* const kSkillNames[kPilotSkillCount] = {"cautious", "good", "best"};
+
+int32_t skillIndex(PilotSkill skill) {
+    const int32_t i = static_cast<int32_t>(skill);
+    return i >= 0 && i < kPilotSkillCount ? i : 0;
+}
+
 }  // namespace
 
-float targetSpeed(const CraftBody& craft, uint32_t elapsedMs, const CraftTrack& track) {
+const PilotStyle& pilotStyle(PilotSkill skill) { return kStyles[skillIndex(skill)]; }
+const char* pilotSkillName(PilotSkill skill) { return kSkillNames[skillIndex(skill)]; }
+
+float targetSpeed(const CraftBody& craft, uint32_t elapsedMs, const CraftTrack& track, const PilotStyle& style) {
     if (track.ringCount <= 0) return kCrawlSpeed;
     const int32_t i = craft.ringsPassed;
     const f32 t = core::clamp(craft.ringProgress, 0.0f, 1.0f);
-    const f32 cornerAccel = craft.engineAccel * kAccelPerSecond * kCornerGrip;
-    const f32 brakeDecel = craft.brakeAccel * kAccelPerSecond * kBrakeShare;
+    const f32 cornerAccel = craft.engineAccel * kAccelPerSecond * style.cornerGrip;
+    const f32 brakeDecel = craft.brakeAccel * kAccelPerSecond * style.brakeShare;
     // Seconds the nose needs to swing round and push sideways, on its slower axis with the ramp.
     const f32 degreesPerSecond = core::max_(core::min_(craft.pitchRate, craft.yawRate) * 360.0f, 1.0f);
     const f32 rampSeconds =
@@ -61,11 +77,24 @@ float targetSpeed(const CraftBody& craft, uint32_t elapsedMs, const CraftTrack& 
     // (a bend of `turn` radians over its two half segments), and what keeps the drift while the
     // nose swings round within the tube (drift = v^2 swing^2 / 2 radius); plus what the brake can
     // shed on the way there.
-    f32 best = kTopSpeed * kTopSpeed;
+    // Energy: at the average use so far, would the rest of the race leave the reserve? If not,
+    // fly slower in proportion (turning costs less thrust at a lower speed); if it would leave
+    // more, a style that may raise its pace goes faster on the straights.
+    const f32 total = static_cast<f32>(CraftBody::kRaceLaps * track.ringCount);
+    const f32 done = static_cast<f32>(craft.ringsPassed) + t;
+    f32 pace = 1.0f;
+    if (done > kGovernorFrom * total && done < total) {
+        const f32 need = (craft.batteryCapacity - craft.battery) / done * (total - done);
+        const f32 spare = craft.battery - style.batteryReserve * craft.batteryCapacity;
+        if (need > 0.0f) pace = core::clamp(spare / need, style.slowestPace, style.fastestPace);
+    }
+    const f32 top = style.topSpeed * core::max_(pace, 1.0f);
+    f32 best = top * top;
     core::vector3df inDir = track.positions[track.wrap(i)] - track.positions[track.wrap(i - 1)];
     f32 inLength = inDir.getLength();
     f32 toRing = 0.0f;  // distance to ring i + m; the ring just passed lies behind
     for (int32_t m = 0; m < kCornersAhead; ++m) {
+        if (toRing > style.sightDistance) break;
         const core::vector3df outDir = track.positions[track.wrap(i + m + 1)] - track.positions[track.wrap(i + m)];
         const f32 outLength = outDir.getLength();
         if (m == 0) toRing = -t * outLength;
@@ -74,7 +103,7 @@ float targetSpeed(const CraftBody& craft, uint32_t elapsedMs, const CraftTrack& 
             if (turn > 1e-4f) {
                 const f32 radius = 0.5f * (inLength + outLength) / turn;
                 const f32 usable = CraftTrack::kTubePerSize * track.sizes[track.wrap(i + m)] - CraftBody::kWallMargin;
-                const f32 drift = kSwingDrift * core::max_(usable, 0.0f);
+                const f32 drift = style.swingDrift * core::max_(usable, 0.0f);
                 const f32 corner = core::min_(cornerAccel * radius, 2.0f * drift * radius / (swing * swing));
                 const f32 brakeRun = core::max_(toRing - kCornerEntry * inLength, 0.0f);
                 best = core::min_(best, corner + 2.0f * brakeDecel * brakeRun);
@@ -85,27 +114,18 @@ float targetSpeed(const CraftBody& craft, uint32_t elapsedMs, const CraftTrack& 
         inLength = outLength;
     }
     f32 speed = std::sqrt(best);
-
-    // Energy: at the average use so far, would the rest of the race leave the reserve? If not,
-    // fly slower in proportion (turning costs less thrust at a lower speed).
-    const f32 total = static_cast<f32>(CraftBody::kRaceLaps * track.ringCount);
-    const f32 done = static_cast<f32>(craft.ringsPassed) + t;
-    if (done > kGovernorFrom * total && done < total) {
-        const f32 need = (craft.batteryCapacity - craft.battery) / done * (total - done);
-        const f32 spare = craft.battery - kBatteryReserve * craft.batteryCapacity;
-        if (need > 0.0f && spare < need) speed *= core::clamp(spare / need, kSlowestPace, 1.0f);
-    }
+    if (pace < 1.0f) speed *= pace;
     return core::max_(speed, kCrawlSpeed);
 }
 
-void fly(CraftBody& craft, uint32_t elapsedMs, const CraftTrack& track) {
+void fly(CraftBody& craft, uint32_t elapsedMs, const CraftTrack& track, const PilotStyle& style) {
     craft.pitchInput = craft.yawInput = craft.thrustKey = craft.brakeKey = 0;
     if (track.ringCount <= 0) return;
     const int32_t i = craft.ringsPassed;
     const core::vector3df P = craft.position;
     const core::vector3df& velocity = craft.velocity;
     const f32 speed = velocity.getLength();
-    const f32 target = targetSpeed(craft, elapsedMs, track);
+    const f32 target = targetSpeed(craft, elapsedMs, track, style);
 
     // Aim point: on the course line, the look-ahead distance on from the point abreast of the craft.
     const f32 t = core::clamp(craft.ringProgress, 0.0f, 1.0f);
