@@ -156,6 +156,9 @@ protected:
 };
 
 TEST_F(InstalledGame, ReadOnlyInstallSavesACareerIntoTheUsersDataFolder) {
+    // The install copies the built game folder: a build without the game or its data has none.
+    if (!fs::exists(VANTREL_GAME_DIR "/Vantrel") || !fs::exists(VANTREL_GAME_DIR "/data2/resource.kvx"))
+        GTEST_SKIP() << "built without the game or its data";
     ASSERT_TRUE(display.ok()) << "Xvfb did not start";
     const fs::path prefix = root / "prefix";
     const std::string install = std::string("'") + VANTREL_CMAKE_COMMAND + "' --install '" VANTREL_BUILD_DIR
