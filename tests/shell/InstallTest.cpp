@@ -130,17 +130,8 @@ protected:
         return -1000;
     }
 
-    void point(int x, int y) {
-        display.command("xdotool mousemove " + std::to_string(x + 1) + " " + std::to_string(y));
-        sleepMs(50);
-        display.command("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y));
-        sleepMs(200);
-    }
-    void click(int x, int y) {
-        point(x, y);
-        display.command("xdotool click 1");
-        sleepMs(250);
-    }
+    void point(int x, int y) { display.point(x, y); }
+    void click(int x, int y) { display.click(x, y); }
     bool reach(const std::string& caption, int settleMs = 1500) {
         if (display.waitForWindow(caption, 30000).empty()) return false;
         sleepMs(settleMs);

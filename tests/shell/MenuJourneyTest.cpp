@@ -60,20 +60,8 @@ protected:
         ASSERT_TRUE(display.ok()) << "Xvfb did not start";
         folder.writeFile("local/kvx.conf", shippedSettingsWithoutAntiAlias());
     }
-    // Moves the pointer onto (x, y) from the pixel beside it, so that the screen gets a motion
-    // event there even when the pointer already rested on the spot.
-    void point(int x, int y) {
-        display.command("xdotool mousemove " + std::to_string(x + 1) + " " + std::to_string(y));
-        sleepMs(50);
-        display.command("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y));
-        sleepMs(200);
-    }
-    // Points and clicks; screens react to the release of the left button.
-    void click(int x, int y) {
-        point(x, y);
-        display.command("xdotool click 1");
-        sleepMs(250);
-    }
+    void point(int x, int y) { display.point(x, y); }
+    void click(int x, int y) { display.click(x, y); }
     // Waits for the window caption of a screen, then for its opening animation.
     bool reach(const std::string& caption, int settleMs = 1500, int timeoutMs = 30000) {
         if (display.waitForWindow(caption, timeoutMs).empty()) return false;

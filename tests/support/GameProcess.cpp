@@ -88,6 +88,19 @@ VirtualDisplay::~VirtualDisplay() {
     }
 }
 
+void VirtualDisplay::point(int x, int y) const {
+    command("xdotool mousemove " + std::to_string(x + 1) + " " + std::to_string(y));
+    sleepMs(50);
+    command("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y));
+    sleepMs(200);
+}
+
+void VirtualDisplay::click(int x, int y) const {
+    point(x, y);
+    command("xdotool click 1");
+    sleepMs(250);
+}
+
 std::string VirtualDisplay::command(const std::string& shellCommand) const {
     const std::string full = "DISPLAY=" + display + " " + shellCommand + " 2>/dev/null";
     std::string output;

@@ -34,6 +34,11 @@ public:
     std::string command(const std::string& shellCommand) const;
     // Waits for a window whose title contains `title`; its id, or "" after the timeout.
     std::string waitForWindow(const std::string& title, int timeoutMs) const;
+    // Moves the pointer onto (x, y) from the pixel beside it, so that the screen gets a motion
+    // event there even when the pointer already rested on the spot.
+    void point(int x, int y) const;
+    // Points and clicks the left button; screens react to its release.
+    void click(int x, int y) const;
     // Asks the window to close, as a window manager's close button does.
     bool requestClose(const std::string& windowId) const;
     bool screenshot(const std::string& pngPath) const;

@@ -53,11 +53,13 @@ bool runnableCareer(const ProgressRecord& record) {
     return true;
 }
 
-// Reads up to size bytes; the count read, or -1 on a read error.
-ssize_t readFully(int fd, uint8_t* buffer, size_t size) {
+// Reads size bytes from the file position, or from `offset` when it is 0 or more (the position
+// then stays), or fewer at the end of the file; the count read, or -1 on an error.
+ssize_t readFully(int fd, uint8_t* buffer, size_t size, off_t offset = -1) {
     size_t done = 0;
     while (done < size) {
-        const ssize_t n = read(fd, buffer + done, size - done);
+        const ssize_t n = offset < 0 ? read(fd, buffer + done, size - done)
+                                     : pread(fd, buffer + done, size - done, offset + static_cast<off_t>(done));
         if (n == 0) break;
         if (n < 0) {
             if (errno == EINTR) continue;
@@ -79,21 +81,6 @@ bool writeFully(int fd, const uint8_t* buffer, size_t size) {
         done += static_cast<size_t>(n);
     }
     return true;
-}
-
-// Reads size bytes at offset, or fewer at the end of the file; the count read, or -1 on an error.
-ssize_t readFullyAt(int fd, uint8_t* buffer, size_t size, off_t offset) {
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t n = pread(fd, buffer + done, size - done, offset + static_cast<off_t>(done));
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return -1;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return static_cast<ssize_t>(done);
 }
 
 // Opens the save file for reading only when it is a regular file. O_NONBLOCK keeps the open of a
@@ -228,7 +215,7 @@ bool readSlotSummaries(ProgressRecord images[kSaveSlotCount], bool createWhenMis
     }
     uint8_t slot[kSaveSlotSize];
     for (int32_t i = 0; i < kSaveSlotCount; ++i) {
-        if (readFullyAt(fd, slot, sizeof slot, static_cast<off_t>(i) * kSaveSlotSize) == sizeof slot) {
+        if (readFully(fd, slot, sizeof slot, static_cast<off_t>(i) * kSaveSlotSize) == sizeof slot) {
             std::memcpy(&images[i], slot, sizeof(ProgressRecord));
         }
     }
@@ -241,7 +228,7 @@ bool loadSlot(ProgressRecord& record, int32_t slotIndex, const char* path) {
     const int fd = openRegularFile(path, nullptr);
     if (fd < 0) return false;
     uint8_t slot[kSaveSlotSize];
-    const bool read = readFullyAt(fd, slot, sizeof slot, static_cast<off_t>(slotIndex) * kSaveSlotSize) == sizeof slot;
+    const bool read = readFully(fd, slot, sizeof slot, static_cast<off_t>(slotIndex) * kSaveSlotSize) == sizeof slot;
     close(fd);
     return read && decodeSlot(slot, record);
 }
