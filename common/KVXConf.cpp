@@ -46,6 +46,7 @@ const KeyField kKeys[] = {
     INT_KEY(fwKb), INT_KEY(brkKb), INT_KEY(modeSelKb), INT_KEY(retireKb),
     INT_KEY(upPad), INT_KEY(downPad), INT_KEY(leftPad), INT_KEY(rightPad),
     INT_KEY(fwPad), INT_KEY(brkPad), INT_KEY(modeSelPad), INT_KEY(retirePad),
+    INT_KEY(windowScale),
 };
 
 #undef BOOL_KEY
@@ -184,17 +185,26 @@ int write_config_file(const KVXConf& conf, const char* path) {
         "upPad=%d\r\ndownPad=%d\r\nleftPad=%d\r\nrightPad=%d\r\n"
         "fwPad=%d\r\nbrkPad=%d\r\nmodeSelPad=%d\r\nretirePad=%d\r\n"
         "\r\n"
+        "windowScale=%d\r\n"
+        "\r\n"
         "[game info end]",
         boolText(conf.fullScreen), boolText(conf.antiAlias), conf.rlvNum, static_cast<int>(conf.cameraFar),
         conf.bgmVol, conf.seVol, conf.upKb, conf.downKb, conf.leftKb, conf.rightKb, conf.fwKb, conf.brkKb,
         conf.modeSelKb, conf.retireKb, conf.upPad, conf.downPad, conf.leftPad, conf.rightPad, conf.fwPad,
-        conf.brkPad, conf.modeSelPad, conf.retirePad);
+        conf.brkPad, conf.modeSelPad, conf.retirePad, knownWindowScale(conf.windowScale));
 
     FILE* file = std::fopen(path, "wb");
     if (!file) return -1;
     std::fwrite(text, 1, static_cast<size_t>(length), file);
     std::fclose(file);
     return 0;
+}
+
+int32_t knownWindowScale(int32_t value) {
+    switch (value) {
+        case 100: case 150: case 200: case KVXConf::kWindowScaleFit: return value;
+        default: return KVXConf::kWindowScaleDefault;
+    }
 }
 
 std::string configFilePath() { return localFolder() + "kvx.conf"; }

@@ -23,7 +23,19 @@ struct KVXConf {
 
     int32_t upPad = 0, downPad = 0, leftPad = 0, rightPad = 0;
     int32_t fwPad = 0, brkPad = 0, modeSelPad = 0, retirePad = 0;
+
+    // Size of the game's window in percent of its 1024 x 768 picture (100, 150 or 200), or
+    // kWindowScaleFit for the largest window the desktop holds. Files written before the key
+    // existed lack it and keep the 1024 x 768 window.
+    int32_t windowScale = kWindowScaleDefault;
+
+    static constexpr int32_t kWindowScaleDefault = 100;
+    static constexpr int32_t kWindowScaleFit = 0;
 };
+
+// The window scale a settings value stands for: 100, 150, 200 or kWindowScaleFit; anything else
+// (a damaged or hand-edited value) is the 1024 x 768 window.
+int32_t knownWindowScale(int32_t value);
 
 // The one settings record of the running program.
 extern KVXConf kvxConf;

@@ -4,6 +4,7 @@
 
 #include "race/RaceHud.h"
 #include "race/RaceStage.h"
+#include "shell/framework/FramePresent.h"
 #include "shell/framework/SceneBase.h"
 
 #include <irrlicht.h>
@@ -85,7 +86,7 @@ public:
 
 protected:
     // Ends a drawn frame (tests read the back buffer here first).
-    virtual void presentFrame() { videoDriver->endScene(); }
+    virtual void presentFrame() { present::endFrame(videoDriver); }
 
 private:
     // Fly-by: the camera sweeps past the grid while the course title fades in. False when the

@@ -5,6 +5,7 @@
 #include "LocalFolder.h"
 #include "MessageBox.h"
 #include "ProcessStart.h"
+#include "platform/DesktopWindow.h"
 #include "career/SceneGameMenu.h"
 #include "career/SceneGameSelect.h"
 #include "career/SceneLoad.h"
@@ -15,6 +16,7 @@
 #include "frontend/SceneOpening.h"
 #include "race/SceneRace.h"
 #include "shell/framework/EventPump.h"
+#include "shell/framework/FramePresent.h"
 #include "shell/framework/GameLog.h"
 #include "shell/archive/KvxArchiveLoader.h"
 #include "shell/framework/SoundBank.h"
@@ -34,6 +36,20 @@ const char kErrorCaption[] = "Vantrel Error";
 const char kLogName[] = "gamelog.txt";  // in the local folder, beside the settings and saves
 const char kArchivePath[] = "data2/resource.kvx";
 const char kConfigToolPath[] = "./VantrelConfig";
+constexpr u32 kTitleBarRoom = 48;  // what a window manager's title bar may take of the work area
+
+// The window the settings ask for. The game always draws its 1024 x 768 picture; a larger window
+// shows it scaled. Full screen is a window as large as the screen, shown by the window manager
+// without decorations, so the monitor keeps its video mode.
+core::dimension2du chooseWindowSize(const KVXConf& conf) {
+    const core::dimension2du picture(present::kPictureWidth, present::kPictureHeight);
+    const int32_t scale = knownWindowScale(conf.windowScale);
+    if (!conf.fullScreen && scale == KVXConf::kWindowScaleDefault) return picture;
+    DesktopArea desktop;
+    if (!readDesktopArea(desktop)) return picture;
+    if (conf.fullScreen) return core::dimension2du(desktop.width, desktop.height);
+    return present::windowSizeFor(scale, core::dimension2du(desktop.workWidth, desktop.workHeight), kTitleBarRoom);
+}
 }  // namespace
 
 SceneDriver::SceneDriver() = default;
@@ -73,9 +89,9 @@ bool SceneDriver::startUp(int& exitCode) {
 
     SIrrlichtCreationParameters params;
     params.DriverType = video::EDT_OPENGL;
-    params.WindowSize = core::dimension2du(1024, 768);
+    params.WindowSize = chooseWindowSize(kvxConf);
     params.Bits = 32;
-    params.Fullscreen = kvxConf.fullScreen;
+    params.Fullscreen = false;  // see chooseWindowSize
     params.Stencilbuffer = kvxConf.stencilbuffer;
     params.Vsync = false;
     params.AntiAlias = kvxConf.antiAlias ? 4 : 0;
@@ -89,6 +105,12 @@ bool SceneDriver::startUp(int& exitCode) {
         return false;
     }
 
+    if (kvxConf.fullScreen) {
+        const video::SExposedVideoData window = device->getVideoDriver()->getExposedVideoData();
+        requestFullscreen(window.OpenGLLinux.X11Display, window.OpenGLLinux.X11Window);
+    }
+    present::attach(device);
+
     context.device = device;
     context.videoDriver = device->getVideoDriver();
     context.sceneManager = device->getSceneManager();
@@ -98,6 +120,7 @@ bool SceneDriver::startUp(int& exitCode) {
     context.videoDriver->setTextureCreationFlag(video::ETCF_ALWAYS_32_BIT, true);
 
     if (!KvxArchiveLoader::mount(device, kArchivePath)) {
+        present::detach();
         device->drop();
         device = nullptr;
         Mix_CloseAudio();
@@ -306,6 +329,7 @@ void SceneDriver::shutdown() {
     if (soundBank) freeSoundBank(*soundBank);
     delete soundBank;
     soundBank = nullptr;
+    present::detach();
     if (device) device->drop();
     device = nullptr;
     gamelog::close();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "race/RaceStage.h"
+#include "shell/framework/FramePresent.h"
 #include "shell/framework/SceneBase.h"
 #include "shell/framework/ScreenPictures.h"
 
@@ -89,7 +90,7 @@ public:
 
 protected:
     // Ends a drawn frame (tests read the back buffer here first).
-    virtual void presentFrame() { videoDriver->endScene(); }
+    virtual void presentFrame() { present::endFrame(videoDriver); }
 
 private:
     void lessonLogic();

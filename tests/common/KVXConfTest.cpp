@@ -90,6 +90,26 @@ TEST(KVXConfRead, MissingKeyKeepsThePreviousValue) {
     EXPECT_EQ(conf.cameraFar, 5000.0f);
 }
 
+TEST(KVXConfRead, WindowScaleIsReadAndAFileWithoutItKeepsThePictureSizedWindow) {
+    const struct {
+        const char* line;
+        int32_t scale;
+    } cases[] = {
+        {"", 100},  // written before the key existed
+        {"windowScale=150\n", 150},
+        {"windowScale=200\n", 200},
+        {"windowScale=0\n", KVXConf::kWindowScaleFit},
+        {"windowScale=175\n", 100},  // no such choice
+        {"windowScale=-3\n", 100},
+    };
+    for (const auto& c : cases) {
+        KVXConf conf;
+        const std::string text = block(std::string("seVol=3\n") + c.line);
+        ASSERT_TRUE(parse_config_text(conf, text.data(), text.size()));
+        EXPECT_EQ(knownWindowScale(conf.windowScale), c.scale) << c.line;
+    }
+}
+
 class KVXConfFile : public ::testing::Test {
 protected:
     std::string path = ::testing::TempDir() + "kvx_test.conf";
@@ -142,6 +162,7 @@ TEST_F(KVXConfFile, WriterOutputReadsBackAndFixesThreeValues) {
                                        &KVXConf::rightPad,  &KVXConf::fwPad,    &KVXConf::brkPad,
                                        &KVXConf::modeSelPad, &KVXConf::retirePad};
     for (int i = 0; i < 16; ++i) conf.*codes[i] = i * 2 + 1;
+    conf.windowScale = 150;
     ASSERT_EQ(write_config_file(conf, path.c_str()), 0);
 
     const std::string text = contents();
@@ -161,10 +182,12 @@ TEST_F(KVXConfFile, WriterOutputReadsBackAndFixesThreeValues) {
     EXPECT_EQ(back.bgmVol, 100);
     EXPECT_EQ(back.seVol, 28);
     for (int i = 0; i < 16; ++i) EXPECT_EQ(back.*codes[i], i * 2 + 1);
+    EXPECT_EQ(back.windowScale, 150);
 }
 
 TEST(KVXConfShipped, CarriesEveryKey) {
     KVXConf conf;
+    conf.windowScale = -1;  // must come from the file
     ASSERT_EQ(read_config_file(conf, VANTREL_SOURCE_DIR "/tools/assets/kvx.conf"), 0);
     EXPECT_LT(conf.rlvNum, 100);
     EXPECT_EQ(conf.cameraFar, 150000.0f);
@@ -172,6 +195,7 @@ TEST(KVXConfShipped, CarriesEveryKey) {
     EXPECT_EQ(conf.seVol, 96);
     EXPECT_EQ(conf.modeSelKb, 40);
     EXPECT_FALSE(conf.fullScreen);
+    EXPECT_EQ(conf.windowScale, 100);
     // Arrow keys steer: up 37, down 39, left 36, right 38.
     EXPECT_EQ(conf.upKb, 37);
     EXPECT_EQ(conf.downKb, 39);

@@ -60,7 +60,8 @@ void TestGameFolder::remove(const std::string& relative) const {
     fs::remove_all(file(relative), ignored);
 }
 
-VirtualDisplay::VirtualDisplay() {
+VirtualDisplay::VirtualDisplay(const std::string& screenSize) {
+    const std::string screen = screenSize + "x24";
     // Pick a display number nobody uses; the lock file tells.
     for (int n = 40 + getpid() % 400; n < 1000; ++n) {
         if (fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
@@ -69,7 +70,7 @@ VirtualDisplay::VirtualDisplay() {
         if (pid == 0) {
             std::freopen("/dev/null", "w", stdout);
             std::freopen("/dev/null", "w", stderr);
-            execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", nullptr);
+            execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", nullptr);
             _exit(127);
         }
         const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);

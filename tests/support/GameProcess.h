@@ -26,7 +26,8 @@ private:
 // A private Xvfb display, so tests never share windows with each other.
 class VirtualDisplay {
 public:
-    VirtualDisplay();
+    // A screen of the given size ("WIDTHxHEIGHT").
+    explicit VirtualDisplay(const std::string& screenSize = "1024x768");
     ~VirtualDisplay();
     bool ok() const { return pid > 0; }
     const std::string& name() const { return display; }

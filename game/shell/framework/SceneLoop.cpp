@@ -4,6 +4,7 @@
 #include "shell/framework/EventPump.h"
 #include "shell/framework/FrameClock.h"
 #include "shell/framework/FrameLoop.h"
+#include "shell/framework/FramePresent.h"
 #include "shell/framework/SoundBank.h"
 
 #include <SDL.h>
@@ -56,7 +57,7 @@ void SceneLoop::drawFrame() {
     videoDriver->beginScene(true, true, video::SColor(0));
     sceneManager->drawAll();
     guiEnvironment->drawAll();
-    videoDriver->endScene();
+    present::endFrame(videoDriver);
 }
 
 void SceneLoop::pollPad() {
