@@ -91,7 +91,7 @@ struct StaticText {
 // Texts that stand alone; a one-line text is as wide as the room before its neighbour.
 // All texts are written in English and shown through tr() in the user's language.
 const StaticText kTexts[] = {
-    {QT_TRANSLATE_NOOP("ConfigDialog", "Play in a window or on the full screen."), QRect(150, 18, 150, 12), true},
+    {QT_TRANSLATE_NOOP("ConfigDialog", "Play in a window or on the full screen."), QRect(200, 18, 100, 16), true},
     {QT_TRANSLATE_NOOP("ConfigDialog", "Softens jagged pixel edges. Turning it on raises the drawing load."), QRect(150, 48, 144, 18), true},
     {QT_TRANSLATE_NOOP("ConfigDialog", "1000m"), QRect(12, 102, 24, 8), false},
     {QT_TRANSLATE_NOOP("ConfigDialog", "4000m"), QRect(108, 102, 24, 8), false},
@@ -110,6 +110,18 @@ const StaticText kTexts[] = {
     {QT_TRANSLATE_NOOP("ConfigDialog", "Music"), QRect(24, 294, 21, 8), false},
     {QT_TRANSLATE_NOOP("ConfigDialog", "Effects"), QRect(45, 294, 27, 8), false},
     {QT_TRANSLATE_NOOP("ConfigDialog", "Sets the volume of the music and the sound effects."), QRect(150, 258, 144, 18), true},
+};
+
+struct WindowSizeItem {
+    const char* text;
+    int scale;  // windowScale in the settings file
+};
+
+const WindowSizeItem kWindowSizes[] = {
+    {QT_TRANSLATE_NOOP("ConfigDialog", "1x"), 100},
+    {QT_TRANSLATE_NOOP("ConfigDialog", "1.5x"), 150},
+    {QT_TRANSLATE_NOOP("ConfigDialog", "2x"), 200},
+    {QT_TRANSLATE_NOOP("ConfigDialog", "Largest"), KVXConf::kWindowScaleFit},
 };
 
 // Keyboard list items, index = keyboard code of the race controls.
@@ -216,6 +228,15 @@ void ConfigDialog::buildControls() {
     layout_.add(window, QRect(18, 18, 41, 10));
     layout_.add(fullScreen, QRect(78, 18, 54, 10));
 
+    // The window's size beside the display mode: the game's picture shown 1x, 1.5x, 2x, or in the
+    // largest window the screen holds. Full screen always fills the screen, so the list rests then.
+    windowSize_ = new QComboBox(this);
+    windowSize_->setObjectName(QStringLiteral("windowSizeList"));
+    for (const WindowSizeItem& item : kWindowSizes) windowSize_->addItem(tr(item.text), item.scale);
+    windowSize_->setToolTip(tr("Window size: the picture enlarged 1x, 1.5x or 2x, or as large as the screen holds."));
+    layout_.add(windowSize_, QRect(144, 16, 50, 12));
+    connect(window, &QRadioButton::toggled, windowSize_, &QWidget::setEnabled);
+
     antiAlias_ = new QCheckBox(tr("Anti-aliasing"), this);
     antiAlias_->setObjectName(QStringLiteral("antiAliasCheck"));
     layout_.add(antiAlias_, QRect(18, 51, 60, 10));
@@ -289,6 +310,8 @@ bool ConfigDialog::loadSettings() {
         return false;
     }
     displayMode_->button(kvxConf.fullScreen ? 1 : 0)->setChecked(true);
+    windowSize_->setCurrentIndex(windowSize_->findData(knownWindowScale(kvxConf.windowScale)));
+    windowSize_->setEnabled(!kvxConf.fullScreen);
     antiAlias_->setChecked(kvxConf.antiAlias);
     camera_->setValue(sliderPosition(camera_, std::trunc(double(kvxConf.cameraFar) / kWorldUnitsPerMetre)));
     music_->setValue(sliderPosition(music_, double(kFullVolume) - kvxConf.bgmVol));
@@ -302,6 +325,7 @@ bool ConfigDialog::loadSettings() {
 
 bool ConfigDialog::saveSettings() {
     kvxConf.fullScreen = displayMode_->checkedId() == 1;
+    kvxConf.windowScale = windowSize_->currentData().toInt();
     kvxConf.antiAlias = antiAlias_->isChecked();
     kvxConf.rlvNum = kConfigRevision;
     kvxConf.cameraFar = static_cast<float>(camera_->value() * kWorldUnitsPerMetre);

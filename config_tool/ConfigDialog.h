@@ -51,6 +51,7 @@ private:
     DialogLayout layout_;
 
     QButtonGroup* displayMode_ = nullptr;  // id 0 window, 1 full screen
+    QComboBox* windowSize_ = nullptr;      // item data: windowScale
     QCheckBox* antiAlias_ = nullptr;
     QSlider* camera_ = nullptr;            // metres, 1000 to 4000
     QSlider* music_ = nullptr;             // 0 at the top (loudest) to 128

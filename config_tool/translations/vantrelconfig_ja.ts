@@ -187,6 +187,26 @@
         <source>Start with these settings</source>
         <translation>この設定でゲーム開始</translation>
     </message>
+    <message>
+        <source>1x</source>
+        <translation>1倍</translation>
+    </message>
+    <message>
+        <source>1.5x</source>
+        <translation>1.5倍</translation>
+    </message>
+    <message>
+        <source>2x</source>
+        <translation>2倍</translation>
+    </message>
+    <message>
+        <source>Largest</source>
+        <translation>最大</translation>
+    </message>
+    <message>
+        <source>Window size: the picture enlarged 1x, 1.5x or 2x, or as large as the screen holds.</source>
+        <translation>ウィンドウの大きさ：画面を1倍・1.5倍・2倍、または画面に収まる最大の大きさで表示します。</translation>
+    </message>
 </context>
 <context>
     <name>DesktopToolPlatform</name>

@@ -37,7 +37,7 @@ public:
 // does not depend on the order the dialog creates them in.
 struct DialogTexts {
     QString title;
-    QStringList groups, labels, keyboardItems, padItems, menu, errors;
+    QStringList groups, labels, keyboardItems, padItems, windowSizes, menu, errors;
     QMap<QString, QString> controls;  // radio buttons, check box and buttons by object name
 };
 
@@ -48,7 +48,10 @@ DialogTexts textsOf(ConfigDialog& dialog, RecordingPlatform& platform) {
     for (auto* label : dialog.findChildren<QLabel*>()) texts.labels << label->text();
     for (auto* button : dialog.findChildren<QAbstractButton*>()) texts.controls[button->objectName()] = button->text();
     for (auto* list : dialog.findChildren<QComboBox*>()) {
-        QStringList& items = list->objectName().endsWith(QLatin1String("Pad")) ? texts.padItems : texts.keyboardItems;
+        const bool sizes = list->objectName() == QLatin1String("windowSizeList");
+        QStringList& items = sizes ? texts.windowSizes
+                             : list->objectName().endsWith(QLatin1String("Pad")) ? texts.padItems
+                                                                                  : texts.keyboardItems;
         for (int i = 0; i < list->count(); ++i) items << list->itemText(i);
     }
     for (QAction* action : dialog.windowMenu()->actions()) {
@@ -201,6 +204,8 @@ void ConfigDialogLanguageTest::japaneseLocaleShowsTheJapaneseTexts() {
     QStringList pads;
     for (int row = 0; row < ConfigDialog::kControlCount; ++row) pads << kPadItemsJa;
     QCOMPARE(texts.padItems, pads);
+    QCOMPARE(texts.windowSizes, (QStringList{"1倍", "1.5倍", "2倍", "最大"}));
+    QVERIFY(hasJapanese(dialog.findChild<QComboBox*>(QStringLiteral("windowSizeList"))->toolTip()));
     QCOMPARE(texts.menu, (QStringList{"閉じる(&C)", "バージョン情報 vantrelConfigMfc(&A)..."}));
     QCOMPARE(texts.errors, (QStringList{"read_config_file error", "write_config_file error"}));
 }
@@ -224,6 +229,7 @@ void ConfigDialogLanguageTest::otherLocalesShowCompleteEnglishTexts() {
     QCOMPARE(texts.controls.size(), 6);
     QCOMPARE(texts.keyboardItems, keyboardItemsOfAllLists());
     QCOMPARE(texts.padItems.size(), 8 * 16);
+    QCOMPARE(texts.windowSizes, (QStringList{"1x", "1.5x", "2x", "Largest"}));
     QCOMPARE(texts.menu.size(), 2);
     QCOMPARE(texts.errors, (QStringList{"read_config_file error", "write_config_file error"}));
 

@@ -73,6 +73,7 @@ QByteArray configText(const QMap<QByteArray, QByteArray>& changes = {}) {
     };
     QByteArray text = "# kept by hand\n[game info]\n";
     for (const auto& [key, value] : values) text += key + '=' + changes.value(key, value) + '\n';
+    if (changes.contains("windowScale")) text += "windowScale=" + changes.value("windowScale") + '\n';
     return text + "[game info end]\n";
 }
 
@@ -117,6 +118,8 @@ private slots:
     void loadAndSaveConvertValues();
     void displayModeAndAntiAliasRoundTrip_data();
     void displayModeAndAntiAliasRoundTrip();
+    void windowSizeRoundTrip_data();
+    void windowSizeRoundTrip();
     void volumeSlidersPutLoudAtTheTop_data();
     void volumeSlidersPutLoudAtTheTop();
     void listsOfferTheCodeTables();
@@ -258,6 +261,48 @@ void ConfigDialogTest::displayModeAndAntiAliasRoundTrip() {
     QVERIFY(text.contains("stencilbuffer=false\r\n"));
     QVERIFY(text.contains("highPrecisionFPU=true\r\n"));
     QVERIFY(!text.contains("# kept by hand"));
+}
+
+void ConfigDialogTest::windowSizeRoundTrip_data() {
+    QTest::addColumn<QByteArray>("stored");  // "" when the file predates the key
+    QTest::addColumn<bool>("fullScreen");
+    QTest::addColumn<int>("shown");  // the chosen item's scale
+    QTest::addColumn<int>("pick");
+    QTest::addColumn<int>("saved");
+    QTest::newRow("an older file: 1x") << QByteArray() << false << 100 << 2 << 200;
+    QTest::newRow("1.5x") << QByteArray("150") << false << 150 << 3 << 0;
+    QTest::newRow("largest") << QByteArray("0") << false << 0 << 0 << 100;
+    QTest::newRow("an unknown value: 1x") << QByteArray("175") << false << 100 << 1 << 150;
+    QTest::newRow("full screen keeps the window's size") << QByteArray("200") << true << 200 << -1 << 200;
+}
+
+void ConfigDialogTest::windowSizeRoundTrip() {
+    QFETCH(QByteArray, stored);
+    QFETCH(bool, fullScreen);
+    QFETCH(int, pick);
+    QMap<QByteArray, QByteArray> changes{{"fullScreen", fullScreen ? "true" : "false"}};
+    if (!stored.isEmpty()) changes["windowScale"] = stored;
+    writeFile(configText(changes));
+
+    RecordingPlatform platform;
+    ConfigDialog dialog(platform);
+    QVERIFY(dialog.loadSettings());
+    auto* list = child<QComboBox>(dialog, "windowSizeList");
+    QTEST(list->currentData().toInt(), "shown");
+    QCOMPARE(list->isEnabled(), !fullScreen);  // the screen's own size rules in full screen
+    if (pick >= 0) list->setCurrentIndex(pick);
+    QVERIFY(dialog.saveSettings());
+
+    KVXConf saved;
+    QCOMPARE(read_config_file(saved, kConfigPath), 0);
+    QTEST(saved.windowScale, "saved");
+    QCOMPARE(saved.fullScreen, fullScreen);
+
+    // Choosing the window again brings the list back.
+    if (fullScreen) {
+        QTest::mouseClick(child<QRadioButton>(dialog, "windowRadio"), Qt::LeftButton);
+        QVERIFY(list->isEnabled());
+    }
 }
 
 void ConfigDialogTest::volumeSlidersPutLoudAtTheTop_data() {
@@ -612,7 +657,7 @@ void ConfigDialogTest::layoutKeepsEveryTextWholeAndApart() {
         }
         QVERIFY2(hasAllGlyphs(widget->font(), text), qPrintable(text));
     }
-    QCOMPARE(placed.size(), 17 + 8 + 16 + 3 + 2 + 1 + 3);  // texts, row labels, lists, sliders, radios, check, buttons
+    QCOMPARE(placed.size(), 17 + 8 + 17 + 3 + 2 + 1 + 3);  // texts, row labels, lists, sliders, radios, check, buttons
 
     // No two controls or texts overlap.
     for (int i = 0; i < placed.size(); ++i) {
