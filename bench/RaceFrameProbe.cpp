@@ -1,26 +1,35 @@
-// Frame rate of a race: flies a real race (14 craft, 1024 x 768, the game's window settings) on
-// the current X display for some seconds of racing at real time, then reports the frames drawn
-// per second of the racing loop and what one frame's parts cost.
-//   cd build/game && bench_race_frames [COURSE] [SECONDS]
+// Frame rate of a race: flies a real 14-craft race on the current X display for some seconds of
+// racing at real time and reports how many of the 40 ticks a second were drawn, the frame times
+// (from the start of a tick to its picture shown) at p50/p95/p99/max, and the peak resident memory.
+// With --parts it times each part of every frame of the live race instead (the GPU work finished
+// after each part, so that run's rate is lower). --table runs a whole table, each row in a fresh
+// process.
+//   cd build/game && bench_race_frames [--course N] [--seconds S] [--aa on|off|shipped]
+//                                      [--window WxH | --fullscreen WxH] [--parts]
+//   cd build/game && bench_race_frames --table [--seconds S] [--window WxH | --fullscreen WxH]
 #include "KVXConf.h"
+#include "career/data/CourseTable.h"
 #include "career/data/ProgressRecord.h"
 #include "craft/ShuttleShipMine.h"
-#include "effects/LensFlareEffect.h"
-#include "race/RaceAxisIndicator.h"
-#include "race/course/CourceCircleSceneNode.h"
-#include "race/course/RaceCourse.h"
-#include "race/RaceSpeedIndicator.h"
+#include "race/RaceStage.h"
 #include "race/SceneRace.h"
 #include "shell/archive/KvxArchiveLoader.h"
+#include "shell/framework/FramePresent.h"
 #include "shell/framework/SoundBank.h"
 
 #include <GL/gl.h>
 #include <SDL.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
+#include <cstring>
+#include <string>
+#include <vector>
 
 using namespace irr;
 
@@ -28,47 +37,182 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct Probe {
-    int32_t racingTicks = 0;
-    int32_t retireAfter = 0;
-    u32 framesAtStart = 0, framesAtEnd = 0, captionFps = 0;
-    Clock::time_point startTime, endTime;
-    bool started = false;
+double msSince(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+struct Options {
+    int32_t course = 0;
+    int32_t seconds = 20;
+    int antiAlias = -1;  // -1: as the settings file says
+    core::dimension2du window{1024, 768};
+    bool fullScreen = false;
+    bool parts = false;
+    bool table = false;
 };
 
-// Milliseconds per call of `part`, averaged over `n` calls, with the GPU work finished each time.
-double timePart(int n, const std::function<void()>& part) {
-    glFinish();
-    const Clock::time_point t0 = Clock::now();
-    for (int i = 0; i < n; ++i) {
-        part();
+const char* const kPartNames[] = {"logic and clear", "gauges", "3D scene", "own flames", "GUI", "lens flare"};
+constexpr int kPartCount = 6;  // Begin .. Flare; "present" follows
+
+// Frame times of the racing phase, and with --parts the cost of each part.
+struct Probe : FramePartObserver {
+    bool parts = false;
+    bool racing = false;
+    int32_t racingTicks = 0, retireAfter = 0;
+    Clock::time_point tickStart, lastMark, raceStart, raceEnd;
+    bool tickPending = false;
+    std::vector<double> frameMs;
+    double partMs[kPartCount + 1] = {};
+    int32_t partFrames = 0;
+
+    void partDrawn(Part part) override {
+        if (!parts || !racing) return;
         glFinish();
+        const Clock::time_point now = Clock::now();
+        partMs[part] += msSince(part == Begin ? tickStart : lastMark, now);
+        lastMark = now;
     }
-    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count() / n;
+    void presented() {
+        if (!racing || !tickPending) return;
+        if (parts) glFinish();
+        const Clock::time_point now = Clock::now();
+        if (parts) {
+            partMs[kPartCount] += msSince(lastMark, now);
+            ++partFrames;
+        }
+        frameMs.push_back(msSince(tickStart, now));
+        tickPending = false;
+    }
+};
+
+class ProbeRace : public SceneRace {
+public:
+    ProbeRace(const SceneContext& context, ProgressRecord* record, Probe& probe)
+        : SceneRace(context, record), probe(probe) {}
+    void presentFrame() override {
+        SceneRace::presentFrame();
+        probe.presented();
+    }
+
+private:
+    Probe& probe;
+};
+
+double percentile(std::vector<double> values, double p) {
+    if (values.empty()) return 0.0;
+    std::sort(values.begin(), values.end());
+    const size_t at = std::min(values.size() - 1, static_cast<size_t>(p * (values.size() - 1) + 0.5));
+    return values[at];
+}
+
+long peakResidentMb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+bool parseSize(const char* text, core::dimension2du& size) {
+    unsigned w = 0, h = 0;
+    if (std::sscanf(text, "%ux%u", &w, &h) != 2 || w < 1024 || h < 768) return false;
+    size = core::dimension2du(w, h);
+    return true;
+}
+
+bool parseOptions(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (a == "--course" && hasValue) o.course = std::atoi(argv[++i]);
+        else if (a == "--seconds" && hasValue) o.seconds = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--aa" && hasValue) {
+            const std::string v = argv[++i];
+            o.antiAlias = v == "on" ? 1 : v == "off" ? 0 : -1;
+        } else if (a == "--window" && hasValue) {
+            if (!parseSize(argv[++i], o.window)) return false;
+        } else if (a == "--fullscreen" && hasValue) {
+            if (!parseSize(argv[++i], o.window)) return false;
+            o.fullScreen = true;
+        } else if (a == "--parts") o.parts = true;
+        else if (a == "--table") o.table = true;
+        else return false;
+    }
+    return o.course >= 0 && o.course < kCourseCount;
+}
+
+// The practice track and the three courses that cost the most to draw (most ring gates and
+// tunnel segments, measured), with anti-aliasing off and on: each row a fresh process.
+int runTable(const char* self, const Options& o) {
+    const int32_t courses[] = {0, 8, 11, 12};
+    std::printf("%-10s %-3s %6s %7s %6s %6s %6s %6s %8s\n", "course", "AA", "FPS", "drawn", "p50", "p95", "p99", "max",
+                "peak MB");
+    std::fflush(stdout);
+    for (int32_t course : courses) {
+        for (const char* aa : {"off", "on"}) {
+            std::vector<std::string> args = {self, "--course", std::to_string(course), "--seconds",
+                                             std::to_string(o.seconds), "--aa", aa};
+            if (o.window != core::dimension2du(1024, 768)) {
+                args.push_back(o.fullScreen ? "--fullscreen" : "--window");
+                args.push_back(std::to_string(o.window.Width) + "x" + std::to_string(o.window.Height));
+            }
+            int out[2];
+            if (pipe(out) != 0) return 1;
+            const pid_t child = fork();
+            if (child == 0) {
+                dup2(out[1], STDOUT_FILENO);
+                close(out[0]);
+                close(out[1]);
+                std::vector<char*> argvChild;
+                for (std::string& s : args) argvChild.push_back(s.data());
+                argvChild.push_back(nullptr);
+                execv(self, argvChild.data());
+                _exit(127);
+            }
+            close(out[1]);
+            std::string text;
+            char buffer[4096];
+            for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+            close(out[0]);
+            waitpid(child, nullptr, 0);
+            // The row is the child's line that starts with "row ".
+            const size_t at = text.find("row ");
+            std::printf("%-10s %-3s %s", courseTable[course].name, aa,
+                        at == std::string::npos ? "failed\n" : text.substr(at + 4, text.find('\n', at) - at - 3).c_str());
+            std::fflush(stdout);
+        }
+    }
+    return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int32_t course = argc > 1 ? std::atoi(argv[1]) : 1;
-    const int32_t seconds = argc > 2 ? std::atoi(argv[2]) : 20;
+    Options options;
+    if (!parseOptions(argc, argv, options)) {
+        std::fprintf(stderr, "usage: bench_race_frames [--course N] [--seconds S] [--aa on|off|shipped] "
+                             "[--window WxH | --fullscreen WxH] [--parts] [--table]\n");
+        return 2;
+    }
     if (read_config_file() != 0) {
         std::fprintf(stderr, "bench_race_frames: run it in the game folder (local/kvx.conf)\n");
         return 1;
     }
+    if (options.table) return runTable(argv[0][0] == '/' ? argv[0] : (std::string(getcwd(nullptr, 0)) + "/" + argv[0]).c_str(), options);
+
     SDL_Init(SDL_INIT_EVENTS);
+    const bool antiAlias = options.antiAlias < 0 ? kvxConf.antiAlias : options.antiAlias == 1;
     SIrrlichtCreationParameters params;
     params.DriverType = video::EDT_OPENGL;
-    params.WindowSize = core::dimension2du(1024, 768);
+    params.WindowSize = options.window;
     params.Bits = 32;
     params.Stencilbuffer = kvxConf.stencilbuffer;
-    params.AntiAlias = 0;  // as the tests run; anti-aliasing halves the rate on software OpenGL
+    params.AntiAlias = antiAlias ? 4 : 0;
     params.LoggingLevel = ELL_ERROR;
     IrrlichtDevice* device = createDeviceEx(params);
     if (!device) {
         std::fprintf(stderr, "bench_race_frames: no OpenGL window (needs an X display)\n");
         return 1;
     }
+    present::attach(device);
     device->getVideoDriver()->setTextureCreationFlag(video::ETCF_ALWAYS_32_BIT, true);
     if (!KvxArchiveLoader::mount(device, "data2/resource.kvx")) return 1;
 
@@ -88,11 +232,12 @@ int main(int argc, char** argv) {
     const int32_t best[kPartCategoryCount] = {4, 2, 2, 2, 2};  // a craft that keeps up with the field
     for (int c = 0; c < kPartCategoryCount; ++c) record.equipped[c] = best[c];
 
-    SceneRace race(context, &record);
-    race.autopilot = true;
-    race.courseIndex = course;
     Probe probe;
-    probe.retireAfter = 40 * seconds;
+    probe.parts = options.parts;
+    probe.retireAfter = 40 * options.seconds;
+    ProbeRace race(context, &record, probe);
+    race.autopilot = true;
+    race.courseIndex = options.course;
     race.tickHookData = &probe;
     race.tickHook = [](SceneRace& r, int32_t phase, void* data) {
         Probe& p = *static_cast<Probe*>(data);
@@ -100,160 +245,48 @@ int main(int argc, char** argv) {
             r.stage.player->thrustKey = 1;  // skip the fly-by
             return;
         }
-        if (r.startCounter > 0 || r.endCounter > 0) return;
-        if (!p.started) {
-            p.started = true;
-            p.framesAtStart = r.racingFrames;
-            p.startTime = Clock::now();
+        if (r.startCounter > 0) return;
+        if (r.endCounter > 0 || p.racingTicks >= p.retireAfter) {
+            p.racing = false;  // the end phase is not measured
+            return;
         }
+        if (!p.racing) {
+            p.racing = true;
+            p.raceStart = Clock::now();
+            r.stage.partObserver = &p;
+        }
+        p.tickStart = Clock::now();
+        p.tickPending = true;
         if (++p.racingTicks == p.retireAfter) {
-            p.framesAtEnd = r.racingFrames;
-            p.captionFps = r.captionFps;
-            p.endTime = Clock::now();
+            p.raceEnd = Clock::now();
             r.stage.player->battery = -1.0f;
         }
     };
     race.loadHudResources();
     race.prepareRace();
     int32_t next = 0;
-    const Clock::time_point raceStart = Clock::now();
     race.run(next);
-    const double total = std::chrono::duration<double>(Clock::now() - raceStart).count();
-    const double racing = std::chrono::duration<double>(probe.endTime - probe.startTime).count();
-    const u32 frames = probe.framesAtEnd - probe.framesAtStart;
-    std::printf("course %d: race screen %.1f s; racing %.1f s, %d ticks, %u frames drawn: %.1f frames per second\n",
-                course, total, racing, probe.racingTicks, frames, racing > 0 ? frames / racing : 0.0);
-    std::printf("the caption's figure at the retire: FPS:%u\n", probe.captionFps);
 
-    {
-        // Textures the driver holds: the engine keeps a copy of each beside the GL one.
-        video::IVideoDriver* d = device->getVideoDriver();
-        double bytes = 0.0, sky = 0.0;
-        for (u32 i = 0; i < d->getTextureCount(); ++i) {
-            video::ITexture* t = d->getTextureByIndex(i);
-            const double b = 4.0 * t->getSize().Width * t->getSize().Height;
-            bytes += b;
-            if (core::stringc(t->getName().getPath()).find(".jpg") >= 0) sky += b;
-        }
-        std::printf("textures: %u, %.1f MB at 4 bytes a texel (%.1f MB of them JPEG sky faces)\n", d->getTextureCount(),
-                    bytes / 1048576.0, sky / 1048576.0);
+    const double racingSeconds = msSince(probe.raceStart, probe.raceEnd) / 1000.0;
+    const size_t frames = probe.frameMs.size();
+    const int32_t ticks = std::min(probe.racingTicks, probe.retireAfter);
+    std::printf("course %d (%s), %ux%u%s, anti-aliasing %s: %d racing ticks in %.1f s, %zu drawn\n", options.course,
+                courseTable[options.course].name, options.window.Width, options.window.Height,
+                options.fullScreen ? " full screen" : "", antiAlias ? "on" : "off", ticks, racingSeconds, frames);
+    std::printf("row %6.1f %6.1f%% %6.1f %6.1f %6.1f %6.1f %8ld\n", racingSeconds > 0 ? frames / racingSeconds : 0.0,
+                ticks > 0 ? 100.0 * frames / ticks : 0.0, percentile(probe.frameMs, 0.50),
+                percentile(probe.frameMs, 0.95), percentile(probe.frameMs, 0.99), percentile(probe.frameMs, 1.0),
+                peakResidentMb());
+    std::printf("(frames per second, ticks drawn, frame time p50/p95/p99/max in ms, peak resident MB)\n");
+    if (options.parts && probe.partFrames > 0) {
+        std::printf("per frame of the live race (ms, GPU work finished after each part):");
+        for (int part = 0; part < kPartCount; ++part)
+            std::printf(" %s %.2f,", kPartNames[part], probe.partMs[part] / probe.partFrames);
+        std::printf(" %s %.2f\n", present::scaled() ? "scale and present" : "present",
+                    probe.partMs[kPartCount] / probe.partFrames);
     }
-
-    // Parts of one frame, in a fresh race scene at the start grid.
-    device->getSceneManager()->clear();
-    device->getGUIEnvironment()->clear();
-    race.loadHudResources();
-    race.prepareRace();
-    race.hud.addTexts();
-    video::IVideoDriver* driver = device->getVideoDriver();
-    scene::ISceneManager* scene = device->getSceneManager();
-    race.stage.camera->setPosition(race.stage.player->bodyNode->getPosition() + core::vector3df(0, 200, 800));
-    race.stage.camera->setTarget(race.stage.player->bodyNode->getPosition());
-    const int n = 40;
-    driver->beginScene(true, true, video::SColor(255, 0, 0, 0));
-    const double speed = timePart(n, [&] {
-        race.stage.speedIndicator->setGaugeValue(300, 800);
-        race.stage.speedIndicator->render();
-    });
-    const double axis = timePart(n, [&] {
-        race.stage.axisIndicator->setGaugeValue(1000, 1600);
-        race.stage.axisIndicator->render();
-    });
-    driver->setRenderTarget(nullptr, true, true, video::SColor(255, 0, 0, 0));
-    const double world = timePart(n, [&] { scene->drawAll(); });
-    // Triangles of one whole frame of the scene (the driver counts them per finished frame).
-    auto triangles = [&] {
-        driver->endScene();
-        driver->beginScene(true, true, video::SColor(255, 0, 0, 0));
-        scene->drawAll();
-        driver->endScene();
-        const u32 count = driver->getPrimitiveCountDrawn();
-        driver->beginScene(true, true, video::SColor(255, 0, 0, 0));
-        return count;
-    };
-    std::printf("3D scene: %u triangles per frame\n", triangles());
-    // What the 3D scene's groups cost: the scene drawn again with one group hidden.
-    RaceCourse& c = *race.stage.course;
-    auto without = [&](const char* what, const std::function<void(bool)>& show) {
-        show(false);
-        const double ms = timePart(n, [&] { scene->drawAll(); });
-        const u32 count = triangles();
-        show(true);
-        std::printf("  3D scene without %s: %.2f ms, %u triangles\n", what, ms, count);
-    };
-    without("the tunnel", [&](bool on) {
-        for (int32_t i = 0; i < c.ringCount; ++i)
-            if (c.tubeNodes[i]) c.tubeNodes[i]->setVisible(on);
-    });
-    without("the ring gates", [&](bool on) {
-        for (int32_t i = 0; i < c.ringCount; ++i)
-            if (c.ringNodes[i]) c.ringNodes[i]->setVisible(on);
-    });
-    without("the rivals", [&](bool on) {
-        for (int32_t i = 0; i < race.stage.rivalCount; ++i) race.stage.rivals[i]->bodyNode->setVisible(on);
-    });
-    without("the structures", [&](bool on) {
-        for (scene::ISceneNode* node : c.panels)
-            if (node) node->setVisible(on);
-        for (scene::ISceneNode* node : c.containers)
-            if (node) node->setVisible(on);
-        for (scene::ISceneNode* node : c.rails)
-            if (node) node->setVisible(on);
-        for (scene::ISceneNode* node : c.stands)
-            if (node) node->setVisible(on);
-        for (scene::ISceneNode* node : {static_cast<scene::ISceneNode*>(c.centralStand), static_cast<scene::ISceneNode*>(c.station)})
-            if (node) node->setVisible(on);
-    });
-    without("the lights", [&](bool on) {
-        for (scene::ISceneNode* node : {static_cast<scene::ISceneNode*>(c.sunLight), static_cast<scene::ISceneNode*>(c.fillLight),
-                                        static_cast<scene::ISceneNode*>(c.extraLight),
-                                        static_cast<scene::ISceneNode*>(c.stationSpotlight)})
-            if (node) node->setVisible(on);
-        for (scene::ISceneNode* node : c.ringLights)
-            if (node) node->setVisible(on);
-        for (scene::ISceneNode* node : c.spotlights)
-            if (node) node->setVisible(on);
-    });
-    without("the sky box", [&](bool on) {
-        for (scene::ISceneNode* node : c.skyBoxes)
-            if (node) node->setVisible(on);
-    });
-    {
-        // The sky box alone, every other node of the scene hidden.
-        core::list<scene::ISceneNode*> shown;
-        for (scene::ISceneNode* node : scene->getRootSceneNode()->getChildren()) {
-            bool sky = false;
-            for (scene::ISceneNode* box : c.skyBoxes) sky = sky || box == node;
-            if (!sky && node != race.stage.camera && node->isVisible()) {
-                node->setVisible(false);
-                shown.push_back(node);
-            }
-        }
-        std::printf("  the sky box alone: %.2f ms\n", timePart(n, [&] { scene->drawAll(); }));
-        for (scene::ISceneNode* box : c.skyBoxes)
-            if (box) box->setMaterialFlag(video::EMF_USE_MIP_MAPS, false);
-        std::printf("  the sky box alone without mip maps: %.2f ms\n", timePart(n, [&] { scene->drawAll(); }));
-        for (scene::ISceneNode* box : c.skyBoxes)
-            if (box) box->setMaterialFlag(video::EMF_BILINEAR_FILTER, false);
-        std::printf("  the sky box alone, nearest texels: %.2f ms\n", timePart(n, [&] { scene->drawAll(); }));
-        for (scene::ISceneNode* box : c.skyBoxes)
-            if (box) {
-                box->setMaterialFlag(video::EMF_USE_MIP_MAPS, true);
-                box->setMaterialFlag(video::EMF_BILINEAR_FILTER, true);
-            }
-        for (scene::ISceneNode* node : shown) node->setVisible(true);
-    }
-    const double gui = timePart(n, [&] { device->getGUIEnvironment()->drawAll(); });
-    const double flare = timePart(n, [&] { race.stage.lensFlare->render(); });
-    driver->endScene();
-    const double present = timePart(n, [&] {
-        driver->beginScene(true, true, video::SColor(255, 0, 0, 0));
-        driver->endScene();
-    });
-    std::printf("per frame (ms): speed gauge %.2f, attitude gauge %.2f, 3D scene %.2f, GUI %.2f, flare %.2f, "
-                "clear and present %.2f\n",
-                speed, axis, world, gui, flare, present);
     race.releaseRaceObjects();
+    present::detach();
     device->drop();
     SDL_Quit();
     return 0;

@@ -242,21 +242,30 @@ void RaceStage::drawFrame() {
     const ShuttleShip& craft = *player;
     RaceSpeedIndicator& speed = *speedIndicator;
     RaceAxisIndicator& axis = *axisIndicator;
+    const auto drawn = [this](FramePartObserver::Part part) {
+        if (partObserver) partObserver->partDrawn(part);
+    };
+    drawn(FramePartObserver::Begin);
     speed.setGaugeValue(static_cast<s32>(craft.velocity.getLength()) / 50, kSpeedScale);
     speed.setLamps(craft.thrustKey == 1 || craft.steerThrust == 1, craft.brakeKey == 1 || craft.steerBrake == 1);
     speed.render();
     axis.setGaugeValue(static_cast<s32>(craft.battery), static_cast<s32>(craft.batteryCapacity));
     axis.setAttitude(craft.bodyNode->getRotation(), craft.velocity.getHorizontalAngle());
     axis.render();
+    drawn(FramePartObserver::Gauges);
     owner.videoDriver->setRenderTarget(nullptr, true, true, video::SColor(255, 0, 0, 0));
     owner.sceneManager->drawAll();
+    drawn(FramePartObserver::Scene);
     // The player's flames are drawn by hand, trail and glow of each nozzle in turn.
     for (int j = 0; j < 4; ++j) {
         if (craft.flameTrails[j] && craft.flameTrails[j]->isVisible()) craft.flameTrails[j]->draw();
         if (craft.flameGlows[j] && craft.flameGlows[j]->isVisible()) craft.flameGlows[j]->draw();
     }
+    drawn(FramePartObserver::Flames);
     owner.guiEnvironment->drawAll();
+    drawn(FramePartObserver::Gui);
     lensFlare->render();
+    drawn(FramePartObserver::Flare);
 }
 
 void RaceStage::haltEngineSounds() {

@@ -29,6 +29,15 @@ struct ControlGate {
     bool retire = true;
 };
 
+// Told when each part of a racing frame has been drawn: the frame-rate probe measures the parts
+// of a live race through it. The game sets none.
+class FramePartObserver {
+public:
+    enum Part { Begin, Gauges, Scene, Flames, Gui, Flare };
+    virtual ~FramePartObserver() = default;
+    virtual void partDrawn(Part part) = 0;
+};
+
 class RaceStage {
 public:
     static constexpr int32_t kRivalSlots = 16;
@@ -129,6 +138,7 @@ public:
     CraftTrack track;
     controls::Bindings keyBindings{};
     controls::Bindings padBindings{};
+    FramePartObserver* partObserver = nullptr;
 
 private:
     static void showShield(ShuttleShip& craft, const struct SoundBank* bank, bool sounds);
