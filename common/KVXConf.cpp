@@ -46,7 +46,7 @@ const KeyField kKeys[] = {
     INT_KEY(fwKb), INT_KEY(brkKb), INT_KEY(modeSelKb), INT_KEY(retireKb),
     INT_KEY(upPad), INT_KEY(downPad), INT_KEY(leftPad), INT_KEY(rightPad),
     INT_KEY(fwPad), INT_KEY(brkPad), INT_KEY(modeSelPad), INT_KEY(retirePad),
-    INT_KEY(windowScale),
+    INT_KEY(windowScale), BOOL_KEY(antiAliasOnSoftware),
 };
 
 #undef BOOL_KEY
@@ -186,12 +186,14 @@ int write_config_file(const KVXConf& conf, const char* path) {
         "fwPad=%d\r\nbrkPad=%d\r\nmodeSelPad=%d\r\nretirePad=%d\r\n"
         "\r\n"
         "windowScale=%d\r\n"
+        "antiAliasOnSoftware=%s\r\n"
         "\r\n"
         "[game info end]",
         boolText(conf.fullScreen), boolText(conf.antiAlias), conf.rlvNum, static_cast<int>(conf.cameraFar),
         conf.bgmVol, conf.seVol, conf.upKb, conf.downKb, conf.leftKb, conf.rightKb, conf.fwKb, conf.brkKb,
         conf.modeSelKb, conf.retireKb, conf.upPad, conf.downPad, conf.leftPad, conf.rightPad, conf.fwPad,
-        conf.brkPad, conf.modeSelPad, conf.retirePad, knownWindowScale(conf.windowScale));
+        conf.brkPad, conf.modeSelPad, conf.retirePad, knownWindowScale(conf.windowScale),
+        boolText(conf.antiAliasOnSoftware));
 
     FILE* file = std::fopen(path, "wb");
     if (!file) return -1;

@@ -11,6 +11,9 @@ struct KVXConf {
 
     bool fullScreen = false;
     bool antiAlias = false;
+    // Anti-aliasing also on software OpenGL, where it about halves the frame rate: only when the
+    // player asks for it. Older files lack the key.
+    bool antiAliasOnSoftware = false;
     bool stencilbuffer = false;
     bool highPrecisionFPU = false;
     int32_t rlvNum = 0;

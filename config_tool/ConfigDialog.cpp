@@ -239,7 +239,17 @@ void ConfigDialog::buildControls() {
 
     antiAlias_ = new QCheckBox(tr("Anti-aliasing"), this);
     antiAlias_->setObjectName(QStringLiteral("antiAliasCheck"));
-    layout_.add(antiAlias_, QRect(18, 51, 60, 10));
+    layout_.add(antiAlias_, QRect(18, 50, 60, 10));
+
+    // Without a graphics card the game leaves anti-aliasing off unless this is ticked too.
+    antiAliasOnSoftware_ = new QCheckBox(tr("Also without a graphics card"), this);
+    antiAliasOnSoftware_->setObjectName(QStringLiteral("antiAliasOnSoftwareCheck"));
+    const QString cost = tr("Without a graphics card (software OpenGL) anti-aliasing about halves the frame rate, "
+                            "so the game draws without it there unless this box is ticked.");
+    antiAliasOnSoftware_->setToolTip(cost);
+    antiAlias_->setToolTip(cost);
+    layout_.add(antiAliasOnSoftware_, QRect(18, 60, 126, 10));
+    connect(antiAlias_, &QCheckBox::toggled, antiAliasOnSoftware_, &QWidget::setEnabled);
 
     camera_ = new QSlider(Qt::Horizontal, this);
     camera_->setObjectName(QStringLiteral("cameraSlider"));
@@ -313,6 +323,8 @@ bool ConfigDialog::loadSettings() {
     windowSize_->setCurrentIndex(windowSize_->findData(knownWindowScale(kvxConf.windowScale)));
     windowSize_->setEnabled(!kvxConf.fullScreen);
     antiAlias_->setChecked(kvxConf.antiAlias);
+    antiAliasOnSoftware_->setChecked(kvxConf.antiAliasOnSoftware);
+    antiAliasOnSoftware_->setEnabled(kvxConf.antiAlias);
     camera_->setValue(sliderPosition(camera_, std::trunc(double(kvxConf.cameraFar) / kWorldUnitsPerMetre)));
     music_->setValue(sliderPosition(music_, double(kFullVolume) - kvxConf.bgmVol));
     effects_->setValue(sliderPosition(effects_, double(kFullVolume) - kvxConf.seVol));
@@ -327,6 +339,7 @@ bool ConfigDialog::saveSettings() {
     kvxConf.fullScreen = displayMode_->checkedId() == 1;
     kvxConf.windowScale = windowSize_->currentData().toInt();
     kvxConf.antiAlias = antiAlias_->isChecked();
+    kvxConf.antiAliasOnSoftware = antiAliasOnSoftware_->isChecked();
     kvxConf.rlvNum = kConfigRevision;
     kvxConf.cameraFar = static_cast<float>(camera_->value() * kWorldUnitsPerMetre);
     kvxConf.bgmVol = kFullVolume - music_->value();

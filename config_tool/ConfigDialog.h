@@ -53,6 +53,7 @@ private:
     QButtonGroup* displayMode_ = nullptr;  // id 0 window, 1 full screen
     QComboBox* windowSize_ = nullptr;      // item data: windowScale
     QCheckBox* antiAlias_ = nullptr;
+    QCheckBox* antiAliasOnSoftware_ = nullptr;
     QSlider* camera_ = nullptr;            // metres, 1000 to 4000
     QSlider* music_ = nullptr;             // 0 at the top (loudest) to 128
     QSlider* effects_ = nullptr;

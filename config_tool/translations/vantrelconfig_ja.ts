@@ -207,6 +207,14 @@
         <source>Window size: the picture enlarged 1x, 1.5x or 2x, or as large as the screen holds.</source>
         <translation>ウィンドウの大きさ：画面を1倍・1.5倍・2倍、または画面に収まる最大の大きさで表示します。</translation>
     </message>
+    <message>
+        <source>Also without a graphics card</source>
+        <translation>グラフィックカードがなくても使用</translation>
+    </message>
+    <message>
+        <source>Without a graphics card (software OpenGL) anti-aliasing about halves the frame rate, so the game draws without it there unless this box is ticked.</source>
+        <translation>グラフィックカードがない環境（ソフトウェアOpenGL）ではアンチエイリアスでフレームレートが約半分になるため、ここにチェックがない限り使用しません。</translation>
+    </message>
 </context>
 <context>
     <name>DesktopToolPlatform</name>

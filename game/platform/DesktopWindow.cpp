@@ -1,8 +1,12 @@
 // X11 queries and requests for the game's window.
 #include "platform/DesktopWindow.h"
 
+#include <GL/glx.h>
+#include <GL/glxext.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+
+#include <cstring>
 
 namespace {
 
@@ -64,4 +68,27 @@ void requestFullscreen(void* displayHandle, unsigned long window) {
     XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
                &event);
     XFlush(display);
+}
+
+bool openGLIsSoftware(std::string& renderer) {
+    renderer.clear();
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return false;
+    const int screen = DefaultScreen(display);
+    bool software = false;
+    const char* extensions = glXQueryExtensionsString(display, screen);
+    if (extensions && std::strstr(extensions, "GLX_MESA_query_renderer")) {
+        const auto queryInteger = reinterpret_cast<PFNGLXQUERYRENDERERINTEGERMESAPROC>(
+            glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXQueryRendererIntegerMESA")));
+        const auto queryString = reinterpret_cast<PFNGLXQUERYRENDERERSTRINGMESAPROC>(
+            glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXQueryRendererStringMESA")));
+        unsigned int accelerated = 1;
+        if (queryInteger && queryInteger(display, screen, 0, GLX_RENDERER_ACCELERATED_MESA, &accelerated)) {
+            software = accelerated == 0;
+        }
+        const char* name = queryString ? queryString(display, screen, 0, GLX_RENDERER_DEVICE_ID_MESA) : nullptr;
+        if (name) renderer = name;
+    }
+    XCloseDisplay(display);
+    return software;
 }

@@ -26,6 +26,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <string>
 
 using namespace irr;
 using platform::MessageIcon;
@@ -49,6 +50,22 @@ core::dimension2du chooseWindowSize(const KVXConf& conf) {
     if (!readDesktopArea(desktop)) return picture;
     if (conf.fullScreen) return core::dimension2du(desktop.width, desktop.height);
     return present::windowSizeFor(scale, core::dimension2du(desktop.workWidth, desktop.workHeight), kTitleBarRoom);
+}
+// Multisampling as the settings ask, except on software OpenGL: there it about halves the frame
+// rate, so it is used only when the player asked for it there too. `note` says why, for the log.
+int antiAliasSamples(const KVXConf& conf, std::string& note) {
+    note.clear();
+    if (!conf.antiAlias) return 0;
+    std::string renderer;
+    if (!openGLIsSoftware(renderer)) return 4;
+    const std::string name = renderer.empty() ? "software OpenGL" : renderer;
+    if (conf.antiAliasOnSoftware) {
+        note = "Anti-aliasing on " + name + " (software OpenGL), as the settings ask.";
+        return 4;
+    }
+    note = "Drawing without anti-aliasing on " + name +
+           " (software OpenGL), where it about halves the frame rate; VantrelConfig can turn it on there too.";
+    return 0;
 }
 }  // namespace
 
@@ -94,7 +111,8 @@ bool SceneDriver::startUp(int& exitCode) {
     params.Fullscreen = false;  // see chooseWindowSize
     params.Stencilbuffer = kvxConf.stencilbuffer;
     params.Vsync = false;
-    params.AntiAlias = kvxConf.antiAlias ? 4 : 0;
+    std::string antiAliasNote;
+    params.AntiAlias = antiAliasSamples(kvxConf, antiAliasNote);
     params.HighPrecisionFPU = kvxConf.highPrecisionFPU;
     params.EventReceiver = &relay;  // every engine log line, from the first, reaches the log file
     device = createDeviceEx(params);
@@ -105,6 +123,7 @@ bool SceneDriver::startUp(int& exitCode) {
         return false;
     }
 
+    if (!antiAliasNote.empty()) gamelog::writeLine(antiAliasNote.c_str());
     if (kvxConf.fullScreen) {
         const video::SExposedVideoData window = device->getVideoDriver()->getExposedVideoData();
         requestFullscreen(window.OpenGLLinux.X11Display, window.OpenGLLinux.X11Window);

@@ -163,6 +163,7 @@ TEST_F(KVXConfFile, WriterOutputReadsBackAndFixesThreeValues) {
                                        &KVXConf::modeSelPad, &KVXConf::retirePad};
     for (int i = 0; i < 16; ++i) conf.*codes[i] = i * 2 + 1;
     conf.windowScale = 150;
+    conf.antiAliasOnSoftware = true;
     ASSERT_EQ(write_config_file(conf, path.c_str()), 0);
 
     const std::string text = contents();
@@ -183,6 +184,8 @@ TEST_F(KVXConfFile, WriterOutputReadsBackAndFixesThreeValues) {
     EXPECT_EQ(back.seVol, 28);
     for (int i = 0; i < 16; ++i) EXPECT_EQ(back.*codes[i], i * 2 + 1);
     EXPECT_EQ(back.windowScale, 150);
+    EXPECT_TRUE(back.antiAliasOnSoftware);
+    EXPECT_FALSE(back.antiAlias) << "antiAliasOnSoftware is a key of its own";
 }
 
 TEST(KVXConfShipped, CarriesEveryKey) {

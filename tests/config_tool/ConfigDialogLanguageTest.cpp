@@ -197,6 +197,7 @@ void ConfigDialogLanguageTest::japaneseLocaleShowsTheJapaneseTexts() {
     QCOMPARE(texts.labels, (labels.sort(), labels));
     const QMap<QString, QString> controls = {
         {"windowRadio", "ウィンドウ"},       {"fullScreenRadio", "フルスクリーン"}, {"antiAliasCheck", "アンチエイリアス"},
+        {"antiAliasOnSoftwareCheck", "グラフィックカードがなくても使用"},
         {"startGameButton", "この設定でゲーム開始"}, {"saveButton", "保存"},          {"closeButton", "閉じる"},
     };
     QCOMPARE(texts.controls, controls);
@@ -226,7 +227,7 @@ void ConfigDialogLanguageTest::otherLocalesShowCompleteEnglishTexts() {
     QCOMPARE(texts.title, QStringLiteral("VantrelConfig"));
     QCOMPARE(texts.groups.size(), 5);
     QCOMPARE(texts.labels.size(), 25);
-    QCOMPARE(texts.controls.size(), 6);
+    QCOMPARE(texts.controls.size(), 7);
     QCOMPARE(texts.keyboardItems, keyboardItemsOfAllLists());
     QCOMPARE(texts.padItems.size(), 8 * 16);
     QCOMPARE(texts.windowSizes, (QStringList{"1x", "1.5x", "2x", "Largest"}));

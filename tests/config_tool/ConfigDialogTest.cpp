@@ -248,14 +248,20 @@ void ConfigDialogTest::displayModeAndAntiAliasRoundTrip() {
     QCOMPARE(check->isChecked(), antiAlias);
 
     // The user picks the other mode and flips the check box before saving.
+    auto* software = child<QCheckBox>(dialog, "antiAliasOnSoftwareCheck");
+    QVERIFY(!software->isChecked());  // older files lack the key
+    QCOMPARE(software->isEnabled(), antiAlias);  // it only matters with anti-aliasing on
     QTest::mouseClick(fullScreen ? window : full, Qt::LeftButton);
     QTest::mouseClick(check, Qt::LeftButton);
+    QCOMPARE(software->isEnabled(), !antiAlias);
+    if (!antiAlias) QTest::mouseClick(software, Qt::LeftButton);
     QVERIFY(dialog.saveSettings());
 
     KVXConf saved;
     QCOMPARE(read_config_file(saved, kConfigPath), 0);
     QCOMPARE(saved.fullScreen, !fullScreen);
     QCOMPARE(saved.antiAlias, !antiAlias);
+    QCOMPARE(saved.antiAliasOnSoftware, !antiAlias);
     QCOMPARE(saved.rlvNum, 32);
     const QByteArray text = fileBytes();
     QVERIFY(text.contains("stencilbuffer=false\r\n"));
@@ -657,7 +663,7 @@ void ConfigDialogTest::layoutKeepsEveryTextWholeAndApart() {
         }
         QVERIFY2(hasAllGlyphs(widget->font(), text), qPrintable(text));
     }
-    QCOMPARE(placed.size(), 17 + 8 + 17 + 3 + 2 + 1 + 3);  // texts, row labels, lists, sliders, radios, check, buttons
+    QCOMPARE(placed.size(), 17 + 8 + 17 + 3 + 2 + 2 + 3);  // texts, row labels, lists, sliders, radios, checks, buttons
 
     // No two controls or texts overlap.
     for (int i = 0; i < placed.size(); ++i) {

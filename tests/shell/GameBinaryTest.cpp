@@ -166,6 +166,35 @@ TEST_F(GameBinaryScreen, TitleMenuShowsAndEscapeLeavesTheGame) {
     EXPECT_EQ(log.back(), '\n');
 }
 
+TEST_F(GameBinaryScreen, SoftwareOpenGLDrawsWithoutAntiAliasingUnlessAskedThereToo) {
+    const struct {
+        const char* extraLine;  // added to the settings, which ask for anti-aliasing
+        const char* logged;
+    } cases[] = {
+        {"", "Drawing without anti-aliasing on llvmpipe"},
+        {"antiAliasOnSoftware=false\n", "Drawing without anti-aliasing on llvmpipe"},
+        {"antiAliasOnSoftware=true\n", "Anti-aliasing on llvmpipe"},
+    };
+    for (const auto& c : cases) {
+        std::string settings = settingsWith("antiAlias", "true");
+        const size_t end = settings.find("[game info end]");
+        ASSERT_NE(end, std::string::npos);
+        const size_t old = settings.find("antiAliasOnSoftware=");
+        if (old != std::string::npos) settings.erase(old, settings.find('\n', old) + 1 - old);
+        settings.insert(settings.find("[game info end]"), c.extraLine);
+        folder.writeFile("local/kvx.conf", settings);
+        folder.remove("local/gamelog.txt");
+
+        GameProcess game(folder, display.name());
+        ASSERT_FALSE(display.waitForWindow("Vantrel Opening Menu", 30000).empty()) << game.wait(0).errorText;
+        display.command("xdotool key Escape");
+        ASSERT_TRUE(game.wait(10000).exited);
+        const std::string log = folder.readFile("local/gamelog.txt");
+        EXPECT_NE(log.find(c.logged), std::string::npos) << c.extraLine << log;
+        EXPECT_EQ(log.rfind("Irrlicht Engine version", 0), 0u) << "the engine's lines come first";
+    }
+}
+
 TEST_F(GameBinaryScreen, ClosingTheWindowEndsNormally) {
     GameProcess game(folder, display.name());
     const std::string window = display.waitForWindow("Vantrel Opening Menu", 30000);
