@@ -78,13 +78,17 @@ core::recti RaceAxisIndicator::yawTapeSource(s32 y) { return core::recti(387 - 2
 
 void RaceAxisIndicator::render() {
     if (!hasTargets()) return;
-    beginDrawing();
-
-    drawArc(litSegments(gaugeValue, gaugeMax));
-
-    // The tapes scroll behind the sight.
+    const s32 lit = litSegments(gaugeValue, gaugeMax);
     const s32 p = wrapDegrees(rotation.X);
     const s32 y = wrapDegrees(rotation.Y);
+    const s32 b = travelPitch(travelAngles.X);
+    const s32 d = travelYaw(travelAngles.Y);
+    if (pictureIsCurrent({lit, p, y, b, d, 0})) return;
+    beginDrawing();
+
+    drawArc(lit);
+
+    // The tapes scroll behind the sight.
     if (pitchTape) {
         Driver->draw2DImage(pitchTape, core::recti(152, 100, 199, 260), pitchTapeSource(p), nullptr, nullptr, true);
     }
@@ -99,7 +103,6 @@ void RaceAxisIndicator::render() {
 
     // Pitch: the nose's above the travel's; the marker shows where the craft is going.
     const s32 a = p;
-    const s32 b = travelPitch(travelAngles.X);
     writeNumber(font, a, 224, 134);
     writeNumber(font, b, 224, 212);
     const s32 m = pitchMarker(a, b);
@@ -110,7 +113,6 @@ void RaceAxisIndicator::render() {
 
     // Heading, the same way.
     const s32 c = y;
-    const s32 d = travelYaw(travelAngles.Y);
     writeNumber(font, c, 224, 144);
     writeNumber(font, d, 224, 222);
     const s32 n = yawMarker(c, d);

@@ -122,6 +122,13 @@ u32 RaceInstrument::getMaterialCount() const { return 1; }
 
 video::SMaterial& RaceInstrument::getMaterial(u32) { return Material; }
 
+bool RaceInstrument::pictureIsCurrent(const PictureKey& key) {
+    if (pictureShown && key == shownKey) return true;
+    shownKey = key;
+    pictureShown = true;
+    return false;
+}
+
 void RaceInstrument::beginDrawing() {
     Driver->setRenderTarget(drawTexture, true, true, video::SColor(0, 0, 0, 0));
 }

@@ -3,6 +3,8 @@
 
 #include <irrlicht.h>
 
+#include <array>
+
 // Each instrument draws itself with 2D lines, text and pictures into `drawTexture`, then a glow
 // shader copies that into `outputTexture`, which the race shows as a GUI image over the panel.
 // The scene manager never draws the node: the race calls render itself once per drawn frame.
@@ -64,6 +66,11 @@ protected:
     // True when set-up made both targets, so there is something to draw into.
     bool hasTargets() const { return drawTexture && outputTexture; }
 
+    // What decides the gauge's picture, as whole numbers: the glow passes run again only when
+    // it changed since the last picture, which stays in the output target meanwhile.
+    using PictureKey = std::array<irr::s32, 6>;
+    bool pictureIsCurrent(const PictureKey& key);
+
     // Makes `drawTexture` the render target, cleared to transparent black.
     void beginDrawing();
     // The 120 arc segments: the first `lit` lavender, the rest grey.
@@ -76,4 +83,8 @@ protected:
 
     irr::core::aabbox3d<irr::f32> Box;
     irr::video::SMaterial Material;  // the node's own material; nothing is drawn with it
+
+private:
+    PictureKey shownKey{};
+    bool pictureShown = false;
 };

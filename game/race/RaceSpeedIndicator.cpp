@@ -54,13 +54,15 @@ RaceInstrument::Stroke RaceSpeedIndicator::brakeLampSegment(s32 k, s32 count) {
 
 void RaceSpeedIndicator::render() {
     if (!hasTargets()) return;
+    const s32 lit = litSegments(gaugeValue, gaugeMax);
+    if (pictureIsCurrent({gaugeValue, lit, thrustLevel, thrustSegments, brakeLevel, brakeSegments})) return;
     beginDrawing();
 
     char number[16];
     std::snprintf(number, sizeof number, "%3d", static_cast<int>(gaugeValue));
     font->draw(core::stringw(number), core::recti(117, 152, 500, 500), kNumberColour, false, false);
 
-    drawArc(litSegments(gaugeValue, gaugeMax));
+    drawArc(lit);
 
     for (s32 k = 0; k < thrustSegments; ++k) {
         const Stroke s = thrustLampSegment(k, thrustSegments);

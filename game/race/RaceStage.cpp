@@ -100,8 +100,27 @@ void RaceStage::takeControls(IEventReceiver* screen) {
     padBindings = controls::Bindings::pad(kvxConf);
 }
 
+namespace {
+
+// Meshes that never change stay on the card (in vertex buffers) instead of being sent again with
+// every draw. The shield's buffer is marked dirty when its colours change and is sent again then.
+void keepMeshesOnTheCard(scene::ISceneNode* node) {
+    scene::IMesh* mesh = nullptr;
+    if (node->getType() == scene::ESNT_ANIMATED_MESH) {
+        scene::IAnimatedMesh* animated = static_cast<scene::IAnimatedMeshSceneNode*>(node)->getMesh();
+        if (animated && animated->getFrameCount() <= 1) mesh = animated;
+    } else if (node->getType() == scene::ESNT_MESH) {
+        mesh = static_cast<scene::IMeshSceneNode*>(node)->getMesh();
+    }
+    if (mesh) mesh->setHardwareMappingHint(scene::EHM_STATIC);
+    for (scene::ISceneNode* child : node->getChildren()) keepMeshesOnTheCard(child);
+}
+
+}  // namespace
+
 void RaceStage::prepareEffects() {
     scene::ISceneManager* scene = owner.sceneManager;
+    keepMeshesOnTheCard(scene->getRootSceneNode());
     // The blur makes its render targets only when it is first shown.
     if (!motionBlur) motionBlur = new ISimpleMotionBlur2(scene->getRootSceneNode(), scene);
     if (!lensFlare) lensFlare = new LensFlareEffect(scene);

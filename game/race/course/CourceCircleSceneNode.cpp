@@ -30,8 +30,14 @@ CourceCircleSceneNode::CourceCircleSceneNode(scene::ISceneNode* parent, scene::I
         t[4] = static_cast<u16>(i + 17);
         t[5] = static_cast<u16>(i + 16);
     }
-    // The fixed box says nothing about where the segment is, so it must never cull it.
+    // Until the vertices are placed the box says nothing about where the segment is.
     setAutomaticCulling(scene::EAC_OFF);
+}
+
+void CourceCircleSceneNode::verticesPlaced() {
+    Box.reset(Vertices[0].Pos);
+    for (u32 i = 1; i < kVertexCount; ++i) Box.addInternalPoint(Vertices[i].Pos);
+    setAutomaticCulling(scene::EAC_FRUSTUM_BOX);
 }
 
 void CourceCircleSceneNode::OnRegisterSceneNode() {

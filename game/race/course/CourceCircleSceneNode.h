@@ -26,6 +26,9 @@ public:
     irr::video::S3DVertex* vertices() { return Vertices; }
     const irr::video::S3DVertex* vertices() const { return Vertices; }
     const irr::u16* indices() const { return Indices; }
+    // Called once the vertices are placed: the node's box then holds them, and a segment outside
+    // the camera's view is not drawn at all.
+    void verticesPlaced();
 
 private:
     irr::core::aabbox3d<irr::f32> Box;

@@ -292,6 +292,7 @@ bool RaceCourse::buildRings(int32_t) {
                 v[row * CourceCircleSceneNode::kColumns + k].Pos = centre + core::vector3df(a * cosPhi, b, a * sinPhi);
             }
         }
+        tube->verticesPlaced();
     }
     return true;
 }
