@@ -5,6 +5,7 @@
 #include "career/data/CraftCatalogue.h"
 #include "career/data/ProgressRecord.h"
 #include "career/data/CourseTable.h"
+#include "shell/framework/ScreenPanel.h"
 #include "shell/framework/SoundBank.h"
 
 #include <algorithm>
@@ -85,6 +86,9 @@ bool SceneGameMenu::loadScreen() {
         ratioTexts[r] = addText(guiEnvironment, core::recti(264, 98 + 32 * r, 414, 130 + 32 * r), careerPanel,
                                 recordFont, colour);
     }
+    // Over everything else on the screen.
+    notice = ScreenPanel::add(guiEnvironment, nullptr, core::recti(0, 0, 10, 10));
+    noticeFont = moneyFont;
     return true;
 }
 
@@ -135,6 +139,7 @@ void SceneGameMenu::printRecord() {
 }
 
 void SceneGameMenu::frameStep() {
+    notice->step();
     char text[64];
     std::snprintf(text, sizeof text, "%5d", progress->credits);
     setText(moneyText, text);
@@ -309,9 +314,16 @@ bool SceneGameMenu::selectPart() {
             purchaseDialog.open();
             return true;
         case ShopPage::Choice::Refused:
-        default:
+        default: {
             playEffect(sound::kRefuse, -1);
+            const std::string reason = shop.selectedRefusalText();
+            notice->clearLines();
+            notice->addCentredLine(core::stringw(reason.c_str()).c_str(), noticeFont, ScreenPanel::kMenuText);
+            // Under the list, where it hides none of the parts.
+            notice->placeNear(shop.listRect(), videoDriver->getScreenSize());
+            notice->showFor(kNoticeFrames);
             return false;
+        }
     }
 }
 

@@ -6,6 +6,8 @@
 #include "frontend/UtilSceneDialog.h"
 #include "shell/framework/SceneLoop.h"
 
+class ScreenPanel;
+
 struct ProgressRecord;
 
 class SceneGameMenu : public SceneLoop {
@@ -61,6 +63,10 @@ public:
     irr::gui::IGUIStaticText* moneyText = nullptr;
     irr::gui::IGUIStaticText* countsTexts[kRecordRows] = {};
     irr::gui::IGUIStaticText* ratioTexts[kRecordRows] = {};
+    // Why a part was refused, shown beside the list for a few seconds.
+    ScreenPanel* notice = nullptr;
+    static constexpr int kNoticeFrames = 140;
+    irr::gui::IGUIFont* noticeFont = nullptr;
 
 protected:
     bool loadScreen() override;

@@ -4,6 +4,8 @@
 #include "career/data/ProgressRecord.h"
 #include "shell/framework/SoundBank.h"
 
+#include <SDL_mixer.h>
+
 using namespace irr;
 
 SceneGameSelect::SceneGameSelect(const SceneContext& context, ProgressRecord* progress_)
@@ -36,6 +38,13 @@ void SceneGameSelect::startMusic() { continueMenuMusic(); }
 void SceneGameSelect::fadeInStep() { --fadeInCounter; }
 
 void SceneGameSelect::fadeOutStep() {
+    if (chosenAction == sceneid::kTitle) {
+        // Back to the title: the screen fades out as the menus do when they leave, and so does
+        // the menu music, which the title replaces with its own.
+        const int n = fadeOutCounter;
+        setPictureAlpha(background, 8 * n);
+        if (n == kFadeFrames) Mix_FadeOutMusic(600);
+    }
     --fadeOutCounter;
     if (fadeOutCounter <= 0) running = false;
 }
@@ -44,7 +53,7 @@ void SceneGameSelect::lateStep() {
     modeDialog.step();
     tutorialDialog.step();
     // The second question opens as the first finishes closing.
-    if (modeDialog.fadeOutCounter == 1) tutorialDialog.open();
+    if (modeDialog.fadeOutCounter == 1 && fadeOutCounter < 0) tutorialDialog.open();
 }
 
 int SceneGameSelect::hover(int x, int y) {
@@ -88,14 +97,26 @@ void SceneGameSelect::confirm() {
 }
 
 void SceneGameSelect::cancel() {
-    // Whatever question is shown: leave, and the driver shows this screen again from the start.
-    chosenAction = returnScene;
+    // Whatever question is shown: back to the title, the question closing as the screen fades.
+    if (fadeOutCounter >= 0) return;  // already leaving
+    chosenAction = sceneid::kTitle;
     fadeOutCounter = kFadeFrames;
+    for (UtilSceneDialog* dialog : {&modeDialog, &tutorialDialog}) {
+        if (dialog->shown || dialog->fadeInCounter > 0) {
+            dialog->fadeInCounter = 0;
+            dialog->fadeOutCounter = UtilSceneDialog::kFadeFrames;
+        }
+    }
+    playEffect(sound::kConfirm, -1);
 }
 
 bool SceneGameSelect::OnEvent(const SEvent& event) {
     if (event.EventType == EET_KEY_INPUT_EVENT) {
-        return event.KeyInput.Key == KEY_ESCAPE || event.KeyInput.Key == KEY_KEY_S;
+        if (event.KeyInput.Key == KEY_ESCAPE) {
+            if (event.KeyInput.PressedDown) cancel();
+            return true;
+        }
+        return event.KeyInput.Key == KEY_KEY_S;
     }
     handleMouse(event);
     return false;

@@ -3,6 +3,7 @@
 
 #include "career/data/ProgressRecord.h"
 #include "career/data/CourseTable.h"
+#include "shell/framework/ScreenPanel.h"
 #include "shell/framework/SoundBank.h"
 
 #include <algorithm>
@@ -24,6 +25,31 @@ SceneRaceSelect::SceneRaceSelect(const SceneContext& context, ProgressRecord* pr
     : SceneLoop(context), progress(progress_) {}
 
 bool SceneRaceSelect::locked(int course) const { return courseLocked(course, progress->unlockLevel); }
+
+std::string SceneRaceSelect::lockText(int course, int unlockLevel) {
+    const CourseRow* row = courseRow(course);
+    if (!row || !courseLocked(course, unlockLevel)) return "";
+    // A win on a course of level L opens every course up to level L + 1.
+    const int32_t needed = row->unlockLevel - 1;
+    std::string open, later;
+    int openCount = 0, laterCount = 0;
+    int32_t laterLevel = 0;
+    for (int c = 0; c <= kLastChampionshipCourse; ++c) {
+        const int32_t level = courseTable[c].unlockLevel;
+        if (c == course || level < needed) continue;
+        if (!courseLocked(c, unlockLevel)) {
+            open += (openCount++ ? std::string(" or ") : std::string()) + courseTable[c].name;
+        } else if (laterCount == 0 || level < laterLevel) {
+            // None open yet: the nearest locked course whose win would do.
+            later = courseTable[c].name;
+            laterLevel = level;
+            laterCount = 1;
+        }
+    }
+    if (openCount > 0) return "Locked: win " + open + " to open " + row->name + ".";
+    if (laterCount > 0) return "Locked: win " + later + " to open " + row->name + "; " + later + " is locked too.";
+    return std::string("Locked: ") + row->name + " cannot be opened in this career.";
+}
 
 bool SceneRaceSelect::loadScreen() {
     const core::dimension2du screen = videoDriver->getScreenSize();
@@ -87,6 +113,9 @@ bool SceneRaceSelect::loadScreen() {
     selectionFrame = addPicture("data/gui/race_sel_sel.png", 0, 0, strip, false, &frameLoaded);
     arrowLeft = addPicture("data/gui/race_sel_arrowL.png", 0, 103, strip, true, &leftLoaded);
     arrowRight = addPicture("data/gui/race_sel_arrowR.png", 536, 103, strip, true, &rightLoaded);
+    noticeFont = guiEnvironment->getFont("data/font/font-arial-b-10.xml");
+    if (!noticeFont) noticeFont = font;
+    notice = ScreenPanel::add(guiEnvironment, nullptr, core::recti(0, 0, 10, 10));
     return frameLoaded && leftLoaded && rightLoaded;
 }
 
@@ -142,6 +171,7 @@ void SceneRaceSelect::scrollStep() {
 }
 
 void SceneRaceSelect::frameStep() {
+    notice->step();
     selectionFrame->setColor(fadeColour(frameBlink.advance()));
     mapAlpha = std::min(mapAlpha + 3, 255);
     for (gui::IGUIImage* map : maps) map->setColor(fadeColour(mapAlpha));
@@ -275,6 +305,14 @@ void SceneRaceSelect::confirm() {
     if (hoveredAction < 0 || fadeOutCounter >= 0) return;
     if (hoveredAction == kRaceAction && locked(selectedCourse)) {
         playEffect(sound::kRefuse, -1);
+        const std::string reason = lockText(selectedCourse, progress->unlockLevel);
+        notice->clearLines();
+        notice->addCentredLine(core::stringw(reason.c_str()).c_str(), noticeFont, ScreenPanel::kMenuText);
+        // Under the course's button, or under the strip when the button is scrolled out of sight.
+        core::recti at = courseButtons[selectedCourse]->getAbsoluteClippingRect();
+        if (at.getWidth() <= 0) at = strip->getAbsolutePosition();
+        notice->placeNear(at, videoDriver->getScreenSize());
+        notice->showFor(kNoticeFrames);
         return;
     }
     chosenAction = hoveredAction;

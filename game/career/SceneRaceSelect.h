@@ -4,6 +4,10 @@
 
 #include "shell/framework/SceneLoop.h"
 
+#include <string>
+
+class ScreenPanel;
+
 struct ProgressRecord;
 
 class SceneRaceSelect : public SceneLoop {
@@ -24,6 +28,9 @@ public:
 
     // Whether course i is locked for the career.
     bool locked(int course) const;
+    // Why a course is locked for a career at `unlockLevel`, in words: the courses whose win
+    // opens it ("Locked: win GEMINI to open CANCER."). Empty when it is open.
+    static std::string lockText(int course, int unlockLevel);
 
     // The course to race: read by the scene driver after run named the race.
     int selectedCourse = 0;
@@ -45,6 +52,10 @@ public:
     irr::gui::IGUIImage* selectionFrame = nullptr;
     irr::gui::IGUIImage* arrowLeft = nullptr;
     irr::gui::IGUIImage* arrowRight = nullptr;
+    // Why the course clicked is locked, under it for a few seconds.
+    ScreenPanel* notice = nullptr;
+    irr::gui::IGUIFont* noticeFont = nullptr;
+    static constexpr int kNoticeFrames = 140;
 
 protected:
     bool loadScreen() override;

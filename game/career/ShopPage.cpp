@@ -37,15 +37,41 @@ void ShopPage::listRowsOf(const ProgressRecord& record, int category, int rows[k
     for (; k < kListSlots; ++k) rows[k] = -1;
 }
 
+ShopPage::Refusal ShopPage::refusalOf(const ProgressRecord& record, int category, int row) {
+    if (!validRow(category, row)) return Refusal::NoPart;
+    const PartRow* part = catalogueRow(category, row);
+    if (ownedIndex(record, part->itemId) >= 0) return Refusal::None;  // fitted at once
+    if (record.credits < part->price) return Refusal::TooDear;
+    if (firstFreeOwned(record) < 0) return Refusal::NoRoom;
+    return Refusal::None;
+}
+
+std::string ShopPage::refusalText(const ProgressRecord& record, int category, int row) {
+    char text[96];
+    switch (refusalOf(record, category, row)) {
+        case Refusal::NoPart:
+            return "No part in this place of the list.";
+        case Refusal::TooDear:
+            std::snprintf(text, sizeof text, "Not enough credits: %d needed, %d held.",
+                          catalogueRow(category, row)->price, record.credits);
+            return text;
+        case Refusal::NoRoom:
+            std::snprintf(text, sizeof text, "No room for another part: %d owned already.", kOwnedItemSlots);
+            return text;
+        case Refusal::None:
+        default:
+            return "";
+    }
+}
+
 ShopPage::Choice ShopPage::choosePart(ProgressRecord& record, int category, int row) {
-    if (!validRow(category, row)) return Choice::Refused;
+    if (refusalOf(record, category, row) != Refusal::None) return Choice::Refused;
     const PartRow* part = catalogueRow(category, row);
     if (ownedIndex(record, part->itemId) >= 0) {
         record.equipped[category] = row;
         return Choice::Equipped;
     }
-    if (record.credits >= part->price && firstFreeOwned(record) >= 0) return Choice::AskPurchase;
-    return Choice::Refused;
+    return Choice::AskPurchase;
 }
 
 bool ShopPage::buyPart(ProgressRecord& record, int category, int row) {
@@ -342,6 +368,12 @@ ShopPage::Choice ShopPage::selectPart() {
         if (listFrame->isVisible()) showList(c);
     }
     return choice;
+}
+
+std::string ShopPage::selectedRefusalText() const {
+    const int c = selectedCategory;
+    const int row = c >= 0 && c < kCategories ? listedRow(selectedListSlot) : -1;
+    return refusalText(*progress, c, row);
 }
 
 bool ShopPage::confirmPurchase(int answer) {

@@ -10,6 +10,8 @@
 
 #include <irrlicht.h>
 
+#include <string>
+
 struct ProgressRecord;
 
 class ShopPage {
@@ -25,6 +27,8 @@ public:
 
     // What choosing a part in the list comes to.
     enum class Choice { Refused, Equipped, AskPurchase };
+    // Why a part cannot be had: nothing in the slot, too dear, or no room left in the owned list.
+    enum class Refusal { None, NoPart, TooDear, NoRoom };
 
     // --- Rules of the page, on the progress record alone ---
 
@@ -33,6 +37,11 @@ public:
     // Choosing `row` of `category`: an owned part is fitted at once (the record changes), one the
     // credits pay for is to be asked about, anything else (no part, too dear, no room) is refused.
     static Choice choosePart(ProgressRecord& record, int category, int row);
+    // Why choosing `row` of `category` is refused (None when it is not), by the same rules.
+    static Refusal refusalOf(const ProgressRecord& record, int category, int row);
+    // The refusal said in words for the player ("Not enough credits: 9000 needed, 3200 held.");
+    // empty when nothing is refused.
+    static std::string refusalText(const ProgressRecord& record, int category, int row);
     // Buys and fits: pays the price, adds the part to the owned items and equips it. false, and
     // nothing changed, when the part is owned already, too dear, or the owned list is full.
     static bool buyPart(ProgressRecord& record, int category, int row);
@@ -60,6 +69,10 @@ public:
     int navigate(int direction, bool& changed);
     // The part in the selected list slot: fitted, to be asked about, or refused.
     Choice selectPart();
+    // Why the part in the selected list slot was refused, in words.
+    std::string selectedRefusalText() const;
+    // Where the item list is on the screen.
+    irr::core::recti listRect() const { return listFrame->getAbsolutePosition(); }
     // The purchase question answered with `answer` (0 yes, 1 no): a yes buys and fits the part.
     // false when neither answer was given.
     bool confirmPurchase(int answer);

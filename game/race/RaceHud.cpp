@@ -1,6 +1,7 @@
 // The race's 2D layer and its alpha schedule.
 #include "race/RaceHud.h"
 
+#include "shell/framework/ScreenPanel.h"
 #include "shell/framework/ScreenPictures.h"
 
 #include <cstdio>
@@ -20,6 +21,7 @@ bool RaceHud::load(video::IVideoDriver* videoDriver, gui::IGUIEnvironment* envir
     driver = videoDriver;
     panels = &instruments;
     gui = environment;
+    resultPanel = nullptr;  // went with the last GUI clear; addTexts makes the next
     const core::dimension2du screen = driver->getScreenSize();
     width = static_cast<int32_t>(screen.Width);
     height = static_cast<int32_t>(screen.Height);
@@ -31,6 +33,8 @@ bool RaceHud::load(video::IVideoDriver* videoDriver, gui::IGUIEnvironment* envir
     if (!placeFont) return false;
     timesFont = gui->getFont(kTimesFont);
     if (!timesFont) return false;
+    smallFont = gui->getFont(kSmallFont);
+    if (!smallFont) smallFont = skinFont;
 
     const int W = width, H = height;
     panels->addPanels(driver, gui);
@@ -72,6 +76,30 @@ void RaceHud::addTexts() {
     pausedLabel->setOverrideColor(video::SColor(0xF0E6E6E6));
     pausedLabel->setTextAlignment(gui::EGUIA_CENTER, gui::EGUIA_CENTER);
     pausedLabel->setVisible(false);
+    resultPanel = ScreenPanel::add(gui, nullptr, core::recti(0, 0, kResultWidth, 100));
+}
+
+void RaceHud::showResult(const RaceResultText& text) {
+    if (!resultPanel) return;
+    resultPanel->clearLines();
+    resultPanel->addCentredLine(widen(text.title).c_str(), timesFont);
+    resultPanel->addCentredLine(L"", smallFont);
+    resultPanel->addLine(L"Place", widen(text.place).c_str(), timesFont);
+    resultPanel->addLine(L"Race time", widen(text.raceTime).c_str(), timesFont);
+    const std::string best = text.newBest ? "NEW BEST  " + text.bestTime : text.bestTime;
+    resultPanel->addLine(L"Best time", widen(best).c_str(), timesFont);
+    resultPanel->addLine(widen(text.moneyLabel).c_str(), widen(text.money).c_str(), timesFont);
+    resultPanel->addLine(L"Credits", widen(text.credits).c_str(), timesFont);
+    resultPanel->addCentredLine(L"", smallFont);
+    resultPanel->addCentredLine(L"Enter, Space, a click or a pad button: on to the career hub", smallFont);
+    const core::dimension2di size = resultPanel->fittedSize(kResultWidth);
+    const int x = (width - size.Width) / 2, y = (height - size.Height) / 2;
+    resultPanel->setRelativePosition(core::recti(x, y, x + size.Width, y + size.Height));
+    resultPanel->showFor(-1);
+}
+
+void RaceHud::hideResult() {
+    if (resultPanel) resultPanel->setVisible(false);
 }
 
 void RaceHud::showPaused(bool shown) {

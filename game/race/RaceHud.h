@@ -3,11 +3,14 @@
 #pragma once
 
 #include "race/InstrumentPanels.h"
+#include "race/RaceResultText.h"
 
 #include <irrlicht.h>
 
 #include <cstdint>
 #include <string>
+
+class ScreenPanel;
 
 class RaceHud {
 public:
@@ -16,6 +19,8 @@ public:
     static constexpr const char* kSkinFont = "data/font/fonthaettenschweiler.bmp";
     static constexpr const char* kPlaceFont = "data/font/font-arialblack-48.xml";
     static constexpr const char* kTimesFont = "data/font/font-arialblack-20.xml";
+    static constexpr const char* kSmallFont = "data/font/font-arial-b-10.xml";
+    static constexpr int32_t kResultWidth = 480;  // the result panel's least width
 
     // Fonts (the skin font becomes the GUI skin's default) and the static pictures, in drawing
     // order, the instrument panels among them. False as soon as a font is missing; then no
@@ -41,6 +46,9 @@ public:
     void showFinish(int32_t place);
     // End tick, endCounter 240 (or 200)..1: the HUD fades out, the result fades in.
     void endTick(int32_t endCounter);
+    // The result panel over the course, with the player's way on; hidden again by hideResult.
+    void showResult(const RaceResultText& text);
+    void hideResult();
     void setPlace(int32_t place);
     void setTimes(int32_t lap1Split, int32_t lap2Split, int32_t finishTime);
 
@@ -63,10 +71,12 @@ public:
     irr::gui::IGUIStaticText* placeLabel = nullptr;
     irr::gui::IGUIStaticText* timesLabel = nullptr;
     irr::gui::IGUIStaticText* pausedLabel = nullptr;
+    ScreenPanel* resultPanel = nullptr;
 
     irr::gui::IGUIFont* skinFont = nullptr;
     irr::gui::IGUIFont* placeFont = nullptr;
     irr::gui::IGUIFont* timesFont = nullptr;
+    irr::gui::IGUIFont* smallFont = nullptr;  // the skin font when missing
 
     int32_t width = 1024, height = 768;
 

@@ -139,6 +139,9 @@ bool SceneRace::run(int32_t& next) {
     lapChimes = 0;
     captionFps = 0;
     retired = false;
+    showingResult = false;
+    resultDismissed = false;
+    resultTicks = 0;
     chimedLaps = 0;
     flown = false;
 
@@ -166,7 +169,7 @@ bool SceneRace::run(int32_t& next) {
         Mix_PlayMusic(soundBank->music[course.musicIndex], -1);
     hud.showInstruments(false, stage.speedIndicator, stage.axisIndicator);
 
-    const bool windowOpen = flyBy() && race();
+    const bool windowOpen = flyBy() && race() && showResult();
     stage.leave();
     next = windowOpen ? sceneid::kCareerHub : sceneid::kQuit;
     return true;
@@ -209,6 +212,43 @@ bool SceneRace::race() {
     return frameloop::run(
         device, *clock, tickStart, [this] { return !raceOver; }, [this](u32 now) { racingTick(now); },
         [this](u32 now) { drawRaceFrame(now); });
+}
+
+bool SceneRace::showResult() {
+    // The record as the scene driver will leave it, by the record's own rules on a copy, so the
+    // panel shows to the credit what the career takes in.
+    ProgressRecord after = *progress;
+    int32_t ignoredNext = sceneid::kCareerHub;
+    applyRaceResult(after, courseIndex, result(), ignoredNext);
+    resultText = RaceResultText::describe(courseIndex, result(), *progress, after);
+    hud.showResult(resultText);
+    showingResult = true;
+    resultTicks = 0;
+    resultDismissed = false;
+    const bool windowOpen = frameloop::run(
+        device, *clock, clock->now(), [this] { return !resultDismissed && resultTicks < kResultTicks; },
+        [this](u32) {
+            pollPad();
+            if (tickHook) tickHook(*this, Result, tickHookData);
+            // The course goes on behind the panel: the player's craft coasts, the rivals race.
+            stage.coastStep();
+            stage.player->control(kStepMs, nullptr, stage.track);
+            stage.rivalsStep();
+            ++resultTicks;
+            ++ticksRun;
+        },
+        [this](u32) {
+            videoDriver->beginScene(true, true, video::SColor(255, 0, 0, 0));
+            stage.drawFrame();
+            presentFrame();
+        });
+    showingResult = false;
+    hud.hideResult();
+    return windowOpen;
+}
+
+void SceneRace::dismissResult() {
+    if (showingResult && resultTicks >= kResultGuardTicks) resultDismissed = true;
 }
 
 void SceneRace::racingTick(u32 now) {
@@ -330,6 +370,15 @@ void SceneRace::drawRaceFrame(u32 now) {
 }
 
 bool SceneRace::OnEvent(const SEvent& event) {
+    if (showingResult) {
+        if (event.EventType == EET_MOUSE_INPUT_EVENT && event.MouseInput.Event == EMIE_LMOUSE_LEFT_UP)
+            dismissResult();
+        if (event.EventType != EET_KEY_INPUT_EVENT) return false;
+        const EKEY_CODE key = event.KeyInput.Key;
+        if (event.KeyInput.PressedDown && (key == KEY_RETURN || key == KEY_SPACE || key == KEY_ESCAPE))
+            dismissResult();
+        return true;
+    }
     if (event.EventType != EET_KEY_INPUT_EVENT) return false;
     if (!stage.player) return true;
     const EKEY_CODE key = event.KeyInput.Key;
@@ -346,6 +395,10 @@ bool SceneRace::OnEvent(const SEvent& event) {
 bool SceneRace::pollPad() {
     bool changed = false;  // once an engine changed, every later event of the poll updates the sounds
     eventpump::drain(device, [&](const SDL_Event& event) {
+        if (showingResult) {
+            if (event.type == SDL_JOYBUTTONDOWN) dismissResult();
+            return true;
+        }
         // A pad pulled out first lets go of everything it held (SDL sends the releases), so no
         // engine keeps firing.
         int32_t code = 0;

@@ -24,6 +24,10 @@ public:
     static constexpr int32_t kRetireTicks = 200;
     static constexpr int32_t kFinishTicks = 240;
     static constexpr int32_t kMusicFadeTick = 40;
+    // The result panel after the end phase: up to 15 s, and not dismissed in its first half
+    // second, so that a key or button still held from the race does not skip it unseen.
+    static constexpr int32_t kResultTicks = 600;
+    static constexpr int32_t kResultGuardTicks = 20;
 
     SceneRace(const SceneContext& context, ProgressRecord* progress);
     ~SceneRace() override;
@@ -77,7 +81,12 @@ public:
     irr::u32 captionFps = 0;  // the frame rate the caption shows, over its last whole second
     irr::u32 lapChimes = 0;   // lap and finish chimes rung in the last run
 
-    enum Phase { FlyBy = 0, Racing = 1 };
+    enum Phase { FlyBy = 0, Racing = 1, Result = 2 };
+
+    // The result panel's words for the last race (what the career record will take in).
+    RaceResultText resultText;
+    int32_t resultTicks = 0;     // ticks the result panel has been shown
+    bool resultDismissed = false;
 
     // Whether the last run flew a race (false when it could not be prepared).
     bool flown = false;
@@ -95,6 +104,11 @@ private:
     // Countdown, start signal, racing and the end phase, until the race is over. False when the
     // window closed.
     bool race();
+    // The result panel over the course until the player moves on or its time is up. False when
+    // the window closed.
+    bool showResult();
+    // Enter, Space, a click or a pad button on the result panel.
+    void dismissResult();
     void racingTick(irr::u32 now);
     void drawFlyByFrame();
     void drawRaceFrame(irr::u32 now);
@@ -114,6 +128,7 @@ private:
     const char* unraceable = nullptr;  // the file without which the course cannot be raced
     irr::u32 clockStart = 0;  // the lap clock's start, moved on by every paused tick
     bool retired = false;
+    bool showingResult = false;
     int32_t chimedLaps = 0;
     static constexpr irr::u32 kFpsIntervalMs = 1000;
     irr::u32 fpsSince = 0;  // the caption's interval: its start and the frames drawn in it

@@ -27,6 +27,9 @@ namespace {
 constexpr const char* kSkinFont = "data/font/fonthaettenschweiler.bmp";
 constexpr int kNextStepChannel = 1;
 constexpr int kPadNextButton = 3;
+constexpr int kPadConfirmButton = 0;  // the menus' confirm and cancel buttons
+constexpr int kPadCancelButton = 6;
+constexpr int32_t kPadButtonCodeBase = 4;  // pad codes 4 to 15 are buttons 0 to 11
 // The craft's sound-channel slots of the two engine loops (see controls::updateEngineSounds).
 constexpr int kMainLoopSlot = 4, kBrakeLoopSlot = 6;
 constexpr u32 kStepMs = frameloop::kStepMs;
@@ -55,6 +58,7 @@ bool SceneTutorial::loadHudResources() {
     // The last visit's pictures went with the GUI clear.
     stage.panels.forget();
     messageFrame = instructor = nullptr;
+    leaveQuestion.window = nullptr;
     promptButtons[0] = promptButtons[1] = nullptr;
     for (gui::IGUIImage*& message : messages) message = nullptr;
 
@@ -118,6 +122,8 @@ void SceneTutorial::loadTutorialPictures() {
     promptButtons[1] = picture("data/gui/tutorial_btn_2.png", 940, 48, false, messageFrame);
     // The instructor stands in the frame's left bay, over the message picture.
     instructor = picture("data/gui/tutorial_man_1.png", -10, 13, true, messageFrame);
+    // Last, so that it lies over everything.
+    leaveQuestion.build(videoDriver, guiEnvironment);
 }
 
 void SceneTutorial::resetCraft() {
@@ -152,6 +158,7 @@ bool SceneTutorial::run(int32_t& next) {
     lessonStep = 0;
     stepFrames = 0;
     messageFade = kMessageFadeFrames;
+    leaveChosen = false;
     promptBlink = BlinkAlpha{kPromptLow, kPromptBlink, kPromptLow, kPromptHigh};
 
     const bool windowOpen = frameloop::run(
@@ -165,6 +172,12 @@ bool SceneTutorial::run(int32_t& next) {
 void SceneTutorial::tick() {
     pollPad();
     if (tickHook) tickHook(*this, tickHookData);
+    if (leaveQuestion.up()) {
+        // The lesson, its counters and the craft stand still while the question is up.
+        leaveQuestion.step();
+        ++ticksRun;
+        return;
+    }
     ++stepFrames;
     stage.applyDriveMode(progress->driveMode);
     displaySpeed = stage.player->velocity.getLength() / 50.0f;
@@ -261,12 +274,16 @@ void SceneTutorial::showActionStep() {
 }
 
 void SceneTutorial::passStep(int32_t step) {
-    ShuttleShipMine* craft = stage.player;
     lessonStep = step;
     messageFade = kMessageFadeFrames;
     stepFrames = 0;
-    // The manoeuvre is over: the engines stop, steering included (in drive mode 1 steering fires
-    // both engines), and so do their loop sounds.
+    // The manoeuvre is over: the engines stop.
+    stopEngines();
+}
+
+void SceneTutorial::stopEngines() {
+    // Steering included (in drive mode 1 steering fires both engines), and the loop sounds too.
+    ShuttleShipMine* craft = stage.player;
     craft->pitchInput = craft->yawInput = 0;
     craft->thrustKey = craft->brakeKey = 0;
     craft->steerThrust = craft->steerBrake = 0;
@@ -332,6 +349,65 @@ void SceneTutorial::nextStep() {
     }
 }
 
+bool SceneTutorial::padCancelBound() const {
+    // A player who put a control on the menus' cancel button keeps that control.
+    const controls::Bindings& b = stage.padBindings;
+    const int32_t code = kPadButtonCodeBase + kPadCancelButton;
+    for (int32_t bound : {b.up, b.down, b.left, b.right, b.thrust, b.brake, b.modeSwitch})
+        if (bound == code) return true;
+    return false;
+}
+
+void SceneTutorial::askToLeave() {
+    // Not once the closing runs: the tutorial is being left already.
+    if (leaveQuestion.up() || outroCounter >= 1 || !leaveQuestion.window) return;
+    stopEngines();
+    leaveQuestion.open();
+    device->getCursorControl()->setVisible(true);
+    sound::playEffect(soundBank, sound::kConfirm, -1);
+}
+
+void SceneTutorial::answerLeave(int answer) {
+    if (!leaveQuestion.asking() || answer < 0) return;
+    leaveQuestion.close();
+    device->getCursorControl()->setVisible(false);
+    sound::playEffect(soundBank, sound::kConfirm, -1);
+    if (answer == TutorialLeaveQuestion::kYes) {
+        // The way the last lesson step ends the tutorial: the closing, then the career hub.
+        leaveChosen = true;
+        introCounter = 0;  // left during the opening: the closing follows at once
+        outroCounter = kOutroFrames;
+    }
+}
+
+bool SceneTutorial::questionEvent(const SEvent& event) {
+    if (event.EventType == EET_MOUSE_INPUT_EVENT) {
+        const int x = event.MouseInput.X, y = event.MouseInput.Y;
+        if (event.MouseInput.Event == EMIE_MOUSE_MOVED) {
+            const int before = leaveQuestion.highlighted();
+            if (leaveQuestion.hover(x, y) >= 0 && leaveQuestion.highlighted() != before)
+                sound::playEffect(soundBank, sound::kHighlight, kNextStepChannel);
+        } else if (event.MouseInput.Event == EMIE_LMOUSE_LEFT_UP) {
+            answerLeave(leaveQuestion.hover(x, y));
+        }
+        return true;
+    }
+    if (event.EventType != EET_KEY_INPUT_EVENT) return false;
+    if (!event.KeyInput.PressedDown) return true;  // the question acts on presses
+    switch (event.KeyInput.Key) {
+        case KEY_ESCAPE: answerLeave(TutorialLeaveQuestion::kNo); break;
+        case KEY_RETURN:
+        case KEY_SPACE: answerLeave(leaveQuestion.highlighted()); break;
+        case KEY_LEFT:
+        case KEY_RIGHT:
+            leaveQuestion.navigate();
+            sound::playEffect(soundBank, sound::kHighlight, kNextStepChannel);
+            break;
+        default: break;
+    }
+    return true;
+}
+
 bool SceneTutorial::recordSteering() {
     if (!isActionStep(lessonStep)) return false;
     steered = true;
@@ -341,6 +417,11 @@ bool SceneTutorial::recordSteering() {
 }
 
 bool SceneTutorial::OnEvent(const SEvent& event) {
+    if (leaveQuestion.up()) return questionEvent(event);
+    if (event.EventType == EET_KEY_INPUT_EVENT && event.KeyInput.Key == KEY_ESCAPE) {
+        if (event.KeyInput.PressedDown) askToLeave();
+        return true;
+    }
     if (event.EventType == EET_MOUSE_INPUT_EVENT) {
         if (event.MouseInput.Event != EMIE_LMOUSE_LEFT_UP) return false;
         const bool action = isActionStep(lessonStep);
@@ -362,6 +443,26 @@ bool SceneTutorial::OnEvent(const SEvent& event) {
 bool SceneTutorial::pollPad() {
     bool changed = false;  // once an engine changed, every later event of the poll updates the sounds
     eventpump::drain(device, [&](const SDL_Event& event) {
+        if (leaveQuestion.up()) {
+            if (event.type == SDL_JOYBUTTONDOWN) {
+                const int button = event.jbutton.button;
+                if (button == kPadConfirmButton || button == kPadNextButton) answerLeave(leaveQuestion.highlighted());
+                if (button == kPadCancelButton) answerLeave(TutorialLeaveQuestion::kNo);
+            }
+            const int stick = event.type == SDL_JOYAXISMOTION && event.jaxis.axis == 0 ? event.jaxis.value : 0;
+            const int hat = event.type == SDL_JOYHATMOTION ? event.jhat.value : 0;
+            const bool sideways = stick < -eventpump::kStickThreshold || stick > eventpump::kStickThreshold ||
+                                  hat == SDL_HAT_LEFT || hat == SDL_HAT_RIGHT;
+            if (sideways && leaveQuestion.asking()) {
+                leaveQuestion.navigate();  // the stick or pad left and right
+                sound::playEffect(soundBank, sound::kHighlight, kNextStepChannel);
+            }
+            return true;
+        }
+        if (event.type == SDL_JOYBUTTONDOWN && event.jbutton.button == kPadCancelButton && !padCancelBound()) {
+            askToLeave();
+            return false;  // the rest of the queue waits for the question
+        }
         if (event.type == SDL_JOYBUTTONDOWN && event.jbutton.button == kPadNextButton) {
             const bool action = isActionStep(lessonStep);
             nextStep();

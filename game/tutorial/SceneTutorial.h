@@ -6,6 +6,7 @@
 #include "shell/framework/FramePresent.h"
 #include "shell/framework/SceneBase.h"
 #include "shell/framework/ScreenPictures.h"
+#include "tutorial/TutorialLeaveQuestion.h"
 
 #include <irrlicht.h>
 
@@ -52,6 +53,12 @@ public:
     // The player asks to go on (Enter, left mouse button release, pad button 3).
     virtual void nextStep();
 
+    // Escape or the pad's cancel: asks whether to leave, the lesson standing still meanwhile.
+    void askToLeave();
+    // The question answered: yes closes the tutorial as its last step does, no goes on with the
+    // lesson where it stood.
+    void answerLeave(int answer);
+
     // Steps 4, 5, 7 and the free lap wait for a manoeuvre; the others for the player to go on.
     static bool isActionStep(int32_t step);
     static bool thrustStep(int32_t step) { return step == 4 || step == 7 || step == kFreeLap; }
@@ -82,6 +89,8 @@ public:
     irr::gui::IGUIImage* promptButtons[2] = {};  // 1: go on, 2: do it
     irr::gui::IGUIImage* instructor = nullptr;
     BlinkAlpha promptBlink{kPromptLow, kPromptBlink, kPromptLow, kPromptHigh};
+    TutorialLeaveQuestion leaveQuestion;
+    bool leaveChosen = false;  // the player left before the end
 
     // Test seam: called at the start of every tick, after the pad is polled. Null in the game.
     void (*tickHook)(SceneTutorial& tutorial, void* data) = nullptr;
@@ -99,6 +108,12 @@ private:
     void enterStep();
     // A manoeuvre done: on to `step` with the engines stopped and their loop sounds paused.
     void passStep(int32_t step);
+    // Every engine input let go and the engines' loop sounds paused.
+    void stopEngines();
+    // Input while the leave question is up; true when the event was the question's.
+    bool questionEvent(const irr::SEvent& event);
+    // Whether the pad's cancel button drives the craft in the player's settings.
+    bool padCancelBound() const;
     void fadeMessages();
     void blinkPrompts();
     void drawFrame();

@@ -4,6 +4,7 @@
 #include "career/data/ProgressRecord.h"
 #include "career/SceneGameMenu.h"
 #include "frontend/ScreenScript.h"
+#include "shell/framework/ScreenPanel.h"
 
 #include <algorithm>
 #include <cwchar>
@@ -207,6 +208,7 @@ TEST_F(HubScreen, ShopRefusesWhatTheCreditsDoNotPayForAndWrapsToItsBackButton) {
     Scripted<SceneGameMenu> hub(context, &record);
     ShopPage& shop = hub.shop;
     std::vector<int> seen;
+    hub.captures = {{87, "career_hub_shop_refused.png"}};
     hub.script = [&](int step) {
         if (step == 31) {
             hub.pad(SceneLoop::Left);  // the first main button
@@ -229,6 +231,19 @@ TEST_F(HubScreen, ShopRefusesWhatTheCreditsDoNotPayForAndWrapsToItsBackButton) {
             pushPadButton(0);
         }
         if (step == 87) {
+            // The reason, beside the slot clicked, and gone some seconds later.
+            EXPECT_TRUE(hub.notice->isVisible());
+            EXPECT_EQ(std::string(core::stringc(hub.notice->joinedText()).c_str()),
+                      "Not enough credits: " + std::to_string(thrusterTable[1].price) + " needed, " +
+                          std::to_string(record.credits) + " held.");
+            const core::recti list = shop.listFrame->getAbsolutePosition();
+            const core::recti at = hub.notice->getAbsolutePosition();
+            EXPECT_LE(std::abs(at.getCenter().X - list.getCenter().X), 1) << "centred on the list";
+            EXPECT_TRUE(at.UpperLeftCorner.Y >= list.LowerRightCorner.Y ||
+                        at.LowerRightCorner.Y <= list.UpperLeftCorner.Y)
+                << "beside the list, over none of its parts";
+            EXPECT_TRUE(core::recti(0, 0, 1024, 768).isRectCollided(at) && at.UpperLeftCorner.X >= 0 &&
+                        at.LowerRightCorner.X <= 1024 && at.LowerRightCorner.Y <= 768);
             EXPECT_EQ(record.credits, thrusterTable[1].price - 1);
             EXPECT_EQ(hub.purchaseDialog.fadeInCounter, 0);
             EXPECT_FALSE(hub.purchaseDialog.shown);
@@ -245,17 +260,25 @@ TEST_F(HubScreen, ShopRefusesWhatTheCreditsDoNotPayForAndWrapsToItsBackButton) {
             if (hearing) {
                 EXPECT_TRUE(sounds.played(sound::kRefuse));
             }
+            EXPECT_EQ(std::string(core::stringc(hub.notice->joinedText()).c_str()),
+                      "No part in this place of the list.");
             pushPadButton(6);  // the pad's back closes the page
         }
         if (step == 91) {
             EXPECT_FALSE(hub.shopOpen);
         }
+        if (step == 88 + SceneGameMenu::kNoticeFrames - ScreenPanel::kFadeFrames) {
+            EXPECT_EQ(hub.notice->alpha(), 255) << "still at full strength";
+        }
+        if (step == 88 + SceneGameMenu::kNoticeFrames + 1) {
+            EXPECT_FALSE(hub.notice->isVisible()) << "faded away";
+        }
         if (step == 145) {
             EXPECT_FALSE(shop.panels[0]->isVisible());
             EXPECT_FALSE(shop.craft->isVisible());
             EXPECT_EQ(hub.menuPanel->getColor().getAlpha(), 255u);
-            pushPadButton(6);  // and again: now it leaves for the title
         }
+        if (step == 235) pushPadButton(6);  // and again: now it leaves for the title
     };
     int32_t next = 5;
     ASSERT_TRUE(hub.run(&next));

@@ -1,5 +1,5 @@
-// The game mode select in a real window: the two questions by pointer and pad, Escape, and the
-// pad's cancel, which starts the screen again.
+// The game mode select in a real window: the two questions by pointer and pad, and Escape and the
+// pad's cancel, which go back to the title.
 #include "career/data/ProgressRecord.h"
 #include "career/SceneGameSelect.h"
 #include "frontend/ScreenScript.h"
@@ -90,41 +90,58 @@ TEST_F(GameSelectScreen, ConfirmWithNothingHighlightedDoesNothing) {
     };
     int32_t next = 3;
     ASSERT_TRUE(screen.run(&next));
-    EXPECT_EQ(next, 3);
+    EXPECT_EQ(next, 2);
 }
 
-TEST_F(GameSelectScreen, EscapeDoesNothingAndThePadCancelStartsAgainKeepingTheMode) {
-    Scripted<SceneGameSelect> screen(context, &record);
-    screen.script = [&](int step) {
-        if (step == 10) {
-            EXPECT_TRUE(screen.key(KEY_ESCAPE));
-            EXPECT_TRUE(screen.key(KEY_KEY_S, false));
-            EXPECT_FALSE(screen.key(KEY_KEY_A));
-        }
-        if (step == 15) {
-            screen.pointer(kSecondX, kButtonY);
-            screen.click();  // Normal
-        }
-        if (step == 30) {
-            EXPECT_EQ(screen.fadeOutCounter, -1);  // Escape started nothing
-            pushPadButton(6);
-        }
-    };
-    int32_t next = 3;
-    ASSERT_TRUE(screen.run(&next));
-    EXPECT_EQ(next, 3);
-    EXPECT_EQ(record.gameMode, 1);
-
-    // The driver shows the screen again: both questions from the start.
-    clearScreen();
-    bool modeAskedAgain = false;
-    screen.script = [&](int step) {
-        if (step == 12) modeAskedAgain = screen.modeDialog.shown && !screen.tutorialDialog.shown;
-        if (step == 13) pushPadButton(6);
-    };
-    next = 3;
-    ASSERT_TRUE(screen.run(&next));
-    EXPECT_TRUE(modeAskedAgain);
+TEST_F(GameSelectScreen, EscapeOrThePadCancelGoesBackToTheTitleFromEitherQuestion) {
+    const struct {
+        const char* what;
+        bool answerTheMode;  // cancel at the tutorial question, after the mode was chosen
+        bool byPad;
+    } cases[] = {{"Escape at the mode question", false, false}, {"pad cancel at the tutorial question", true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        clearScreen();
+        initProgressRecord(record);
+        Scripted<SceneGameSelect> screen(context, &record);
+        if (!c.answerTheMode) screen.captures = {{27, "game_select_back_to_title.png"}};
+        int cancelStep = -1;
+        bool questionClosing = false, secondQuestionStays = true;
+        int32_t backgroundAlpha = -1;
+        screen.script = [&](int step) {
+            if (c.answerTheMode && step == 15) {
+                screen.pointer(kSecondX, kButtonY);
+                screen.click();  // Normal
+            }
+            const int askAt = c.answerTheMode ? 45 : 15;
+            if (step == askAt) {
+                EXPECT_TRUE(c.answerTheMode ? screen.tutorialDialog.shown : screen.modeDialog.shown);
+                if (c.byPad) {
+                    pushPadButton(6);
+                } else {
+                    EXPECT_TRUE(screen.key(KEY_ESCAPE, true));
+                    EXPECT_TRUE(screen.key(KEY_ESCAPE, false));
+                }
+            }
+            if (cancelStep < 0 && screen.fadeOutCounter > 0) cancelStep = step;
+            if (cancelStep >= 0 && step == cancelStep + 5) {
+                UtilSceneDialog& shown = c.answerTheMode ? screen.tutorialDialog : screen.modeDialog;
+                questionClosing = shown.fadeOutCounter > 0 && !shown.shown;
+            }
+            if (cancelStep >= 0 && screen.tutorialDialog.fadeInCounter > 0) secondQuestionStays = false;
+            if (cancelStep >= 0 && step == cancelStep + 15)
+                backgroundAlpha = static_cast<int32_t>(screen.background->getColor().getAlpha());
+        };
+        int32_t next = 3;
+        ASSERT_TRUE(screen.run(&next));
+        EXPECT_EQ(next, 2) << "the title";
+        EXPECT_EQ(screen.stepsRun, cancelStep + 30) << "the screens' 30-step fade";
+        EXPECT_TRUE(questionClosing) << "the question closes as the screen goes";
+        EXPECT_TRUE(secondQuestionStays) << "no second question opens on the way out";
+        EXPECT_GT(backgroundAlpha, 0);
+        EXPECT_LT(backgroundAlpha, 255) << "the background fades out";
+        EXPECT_EQ(record.gameMode, c.answerTheMode ? 1 : 0);
+    }
 }
 
 }  // namespace

@@ -4,6 +4,10 @@
 #include "career/SceneRaceSelect.h"
 #include "frontend/ScreenScript.h"
 #include "career/data/CourseTable.h"
+#include "shell/framework/ScreenPanel.h"
+
+#include <set>
+#include <string>
 
 using namespace irr;
 
@@ -43,7 +47,7 @@ TEST_F(CourseSelectScreen, AFreshCareerCanStartExactlyTheCoursesOfLevelThreeOrLe
         if (screen.locked(i)) lockedCourse = i;
     }
     ASSERT_GT(lockedCourse, 0);
-    screen.captures = {{60, "course_select_locked.png"}};
+    screen.captures = {{40, "course_select_locked.png"}};
     screen.script = [&](int step) {
         if (step == 31) {
             for (int k = 0; k < lockedCourse; ++k) screen.pad(SceneLoop::Right);
@@ -53,6 +57,14 @@ TEST_F(CourseSelectScreen, AFreshCareerCanStartExactlyTheCoursesOfLevelThreeOrLe
         }
         if (step == 33) {
             EXPECT_EQ(screen.fadeOutCounter, -1);  // refused
+            // The reason, under the course's button.
+            EXPECT_TRUE(screen.notice->isVisible());
+            EXPECT_EQ(std::string(core::stringc(screen.notice->joinedText()).c_str()),
+                      SceneRaceSelect::lockText(lockedCourse, 0));
+            const core::recti button = screen.courseButtons[lockedCourse]->getAbsoluteClippingRect();
+            const core::recti at = screen.notice->getAbsolutePosition();
+            EXPECT_GE(at.UpperLeftCorner.Y, button.LowerRightCorner.Y);
+            EXPECT_TRUE(at.UpperLeftCorner.X >= 0 && at.LowerRightCorner.X <= 1024 && at.LowerRightCorner.Y <= 768);
             if (hearing) {
                 EXPECT_TRUE(sounds.played(sound::kRefuse));
             }
@@ -66,6 +78,45 @@ TEST_F(CourseSelectScreen, AFreshCareerCanStartExactlyTheCoursesOfLevelThreeOrLe
     ASSERT_TRUE(screen.run(&next));
     EXPECT_EQ(next, 12);
     EXPECT_EQ(screen.selectedCourse, lockedCourse - 1);  // kept after run, for the race
+}
+
+// The reason a course is locked names the courses whose win opens it: winning any course named
+// open opens it, and no open course whose win would open it goes unnamed.
+TEST(CourseLockReason, NamesTheOpenCoursesWhoseWinOpensTheCourse) {
+    for (int32_t level = 0; level <= 12; ++level) {
+        for (int c = 0; c <= kLastChampionshipCourse; ++c) {
+            const std::string text = SceneRaceSelect::lockText(c, level);
+            if (!courseLocked(c, level)) {
+                EXPECT_EQ(text, "") << c;
+                continue;
+            }
+            EXPECT_EQ(text.rfind("Locked: win ", 0), 0u) << text;
+            EXPECT_NE(text.find(std::string(" to open ") + courseTable[c].name), std::string::npos) << text;
+            // "Locked: win A or B to open C." / "Locked: win A to open C; A is locked too."
+            std::set<std::string> named;
+            std::string names = text.substr(12, text.find(" to open ") - 12);
+            for (size_t at; (at = names.find(" or ")) != std::string::npos; names.erase(0, at + 4))
+                named.insert(names.substr(0, at));
+            named.insert(names);
+            for (int w = 0; w <= kLastChampionshipCourse; ++w) {
+                if (w == c) continue;
+                const bool mentioned = named.count(courseTable[w].name) > 0;
+                ProgressRecord record;
+                initProgressRecord(record);
+                record.unlockLevel = static_cast<int8_t>(level);
+                int32_t next = 5;
+                applyRaceResult(record, w, RaceResult{0, 1, 3, 1000, 2000, 3000}, next);
+                const bool opens = !courseLocked(c, record.unlockLevel);
+                const bool open = !courseLocked(w, level);
+                if (open) {
+                    EXPECT_EQ(mentioned, opens) << "level " << level << ": " << text << " / " << courseTable[w].name;
+                } else if (mentioned) {
+                    EXPECT_TRUE(opens) << text;
+                    EXPECT_NE(text.find("is locked too"), std::string::npos) << text;
+                }
+            }
+        }
+    }
 }
 
 TEST_F(CourseSelectScreen, PadNavigationWrapsAndTogglesTheBackButton) {

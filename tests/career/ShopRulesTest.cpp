@@ -8,6 +8,7 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -92,6 +93,36 @@ TEST(ShopRules, BuyingIsRefusedWhenShortOrWhenTheOwnedListIsFull) {
     EXPECT_EQ(ShopPage::choosePart(full, kHullCategory, 1), ShopPage::Choice::Refused);
     EXPECT_FALSE(ShopPage::buyPart(full, kHullCategory, 1));
     EXPECT_EQ(full.credits, 1000000);
+}
+
+TEST(ShopRules, ARefusalSaysWhyInTheSameTermsAsTheRules) {
+    const int32_t price = hullTable[1].price;
+    ProgressRecord full = normalCareer(1000000);
+    for (int32_t i = 6; i < kOwnedItemSlots; ++i) full.ownedItems[i] = 9000 + i;
+    const struct {
+        const char* what;
+        ProgressRecord record;
+        int category, row;
+        ShopPage::Refusal refusal;
+        std::string text;
+    } rows[] = {
+        {"too dear", normalCareer(price - 1), kHullCategory, 1, ShopPage::Refusal::TooDear,
+         "Not enough credits: " + std::to_string(price) + " needed, " + std::to_string(price - 1) + " held."},
+        {"no room", full, kHullCategory, 1, ShopPage::Refusal::NoRoom, "No room for another part: 32 owned already."},
+        {"empty slot", normalCareer(price), kHullCategory, -1, ShopPage::Refusal::NoPart,
+         "No part in this place of the list."},
+        {"no category", normalCareer(price), -1, 0, ShopPage::Refusal::NoPart, "No part in this place of the list."},
+        {"affordable", normalCareer(price), kHullCategory, 1, ShopPage::Refusal::None, ""},
+        {"owned, even when broke", normalCareer(0), kHullCategory, 0, ShopPage::Refusal::None, ""},
+    };
+    for (const auto& row : rows) {
+        ProgressRecord record = row.record;
+        EXPECT_EQ(ShopPage::refusalOf(record, row.category, row.row), row.refusal) << row.what;
+        EXPECT_EQ(ShopPage::refusalText(record, row.category, row.row), row.text) << row.what;
+        // A reason is given exactly when the choice is refused.
+        EXPECT_EQ(ShopPage::choosePart(record, row.category, row.row) == ShopPage::Choice::Refused, !row.text.empty())
+            << row.what;
+    }
 }
 
 // The shop shows tag N on every part of tag N, so one tag must never stand for two prices. Tag 1

@@ -10,6 +10,7 @@
 #include "race/RaceStage.h"
 #include "race/SceneRace.h"
 #include "shell/framework/EventPump.h"
+#include "shell/framework/ScreenPanel.h"
 #include "shell/framework/SoundBank.h"
 #include "support/MixerBank.h"
 #include "support/NullDevice.h"
@@ -444,6 +445,145 @@ TEST_F(RaceScreen, APadPluggedInLateIsTakenAtOnceAndPullingItOutLetsGoOfItsEngin
     eventpump::closePad();
     if (padIndex >= 0) SDL_JoystickDetachVirtual(padIndex);
     SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+}
+
+// The scene driver's update of the career after the race.
+void applyAsTheDriverDoes(ProgressRecord& record, const ObservedRace& race) {
+    int32_t next = 5;
+    applyRaceResult(record, race.courseIndex, race.result(), next);
+}
+
+std::string panelText(const ObservedRace& race) {
+    return core::stringc(race.hud.resultPanel->joinedText()).c_str();
+}
+
+TEST_F(RaceScreen, AfterTheFinishAResultPanelShowsWhatTheCareerTakesInUntilThePlayerMovesOn) {
+    const int32_t best[kPartCategoryCount] = {4, 2, 2, 2, 2};
+    for (int c = 0; c < kPartCategoryCount; ++c) record.equipped[c] = best[c];
+    record.bestTimes[1] = {1000, 2000, 3000, 0};  // a best nobody beats: this race's is no new best
+    ObservedRace& r = screen();
+    r.autopilot = true;
+    int resultTicks = 0, endTicks = 0;
+    bool shownAtOnce = false, earlyKeyIgnored = false;
+    std::string shown;
+    r.script = [&](ObservedRace& race, int32_t phase) {
+        if (phase == SceneRace::Racing && race.endCounter > 0) ++endTicks;
+        if (phase != SceneRace::Result) return;
+        ++resultTicks;
+        if (resultTicks == 1) shownAtOnce = race.hud.resultPanel->isVisible();
+        if (resultTicks == 5) key(KEY_RETURN, true);  // a key still held from the race
+        if (resultTicks == 10) earlyKeyIgnored = true;
+        if (resultTicks == 30) {
+            race.photograph("race_result_panel.png");
+            shown = panelText(race);
+        }
+        if (resultTicks == 40) {
+            key(KEY_RETURN, false);
+            key(KEY_RETURN, true);
+        }
+    };
+    const ProgressRecord before = record;
+    EXPECT_EQ(fly(1), 5);
+    key(KEY_RETURN, false);
+    EXPECT_TRUE(shownAtOnce);
+    EXPECT_TRUE(earlyKeyIgnored);
+    EXPECT_EQ(endTicks, SceneRace::kFinishTicks) << "the end phase is as long as ever";
+    EXPECT_EQ(resultTicks, 40) << "Enter moves on, not before half a second";
+    EXPECT_EQ(r.lastShot, "race_result_panel.png");
+    ASSERT_EQ(r.lapsAtEnd, 3);
+
+    applyAsTheDriverDoes(record, r);
+    const std::string place = RaceResultText::ordinal(r.finalPlace) + " of 14";
+    EXPECT_NE(shown.find("ARIES - FINISHED"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Place " + place), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Race time " + RaceResultText::time(r.finishTime)), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Best time 00'03\"000"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("NEW BEST"), std::string::npos) << shown;
+    const int32_t won = record.credits - before.credits;
+    EXPECT_EQ(won, SceneRace::finishPrize(600, r.finalPlace));
+    const std::string money = won > 0 ? "Prize +" + std::to_string(won) + " credits" : "Prize none";
+    EXPECT_NE(shown.find(money), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Credits " + std::to_string(record.credits)), std::string::npos) << shown;
+}
+
+TEST_F(RaceScreen, AfterARetireTheResultPanelShowsTheFineTakenAndMovesOnByItself) {
+    record.credits = 25;  // less than ARIES's fine of 60
+    ObservedRace& r = screen();
+    int resultTicks = 0;
+    bool drivesNothing = true;
+    std::string shown;
+    r.script = [&](ObservedRace& race, int32_t phase) {
+        if (phase == SceneRace::Racing && race.startCounter == 10) key(KEY_ESCAPE, true);
+        if (phase != SceneRace::Result) return;
+        ++resultTicks;
+        if (resultTicks == 25) {
+            key(KEY_KEY_X, true);  // the main engine: nothing in the result panel
+            shown = panelText(race);
+            race.photograph("race_result_retired.png");
+        }
+        if (resultTicks == 27) drivesNothing = race.stage.player->thrustKey == 0;
+    };
+    EXPECT_EQ(fly(1), 5);
+    key(KEY_ESCAPE, false);
+    key(KEY_KEY_X, false);
+    EXPECT_EQ(resultTicks, SceneRace::kResultTicks) << "without input the panel moves on after its time";
+    EXPECT_TRUE(drivesNothing);
+    EXPECT_NE(shown.find("ARIES - RETIRED"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Place Retired"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Fine -25 credits (of 60, all you held)"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Credits 0"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Best time none"), std::string::npos) << shown;
+    applyAsTheDriverDoes(record, r);
+    EXPECT_EQ(record.credits, 0);
+}
+
+TEST(RaceResultWords, PlacesTimesBestsAndMoneyAsTheCareerRecordsThem) {
+    const struct {
+        int32_t place;
+        const char* text;
+    } places[] = {{1, "1st"}, {2, "2nd"}, {3, "3rd"}, {4, "4th"}, {11, "11th"}, {12, "12th"},
+                  {13, "13th"}, {14, "14th"}, {21, "21st"}, {22, "22nd"}};
+    for (const auto& p : places) EXPECT_EQ(RaceResultText::ordinal(p.place), p.text);
+    EXPECT_EQ(RaceResultText::time(83456), "01'23\"456");
+
+    ProgressRecord before{};
+    initProgressRecord(before);
+    before.gameMode = 1;
+    startCareer(before);
+    const struct {
+        const char* what;
+        int32_t course, credits;
+        BestTime best;
+        RaceResult result;
+        const char* place, *bestTime, *moneyLabel, *money;
+        bool newBest;
+    } rows[] = {
+        {"first best", 3, 3000, {0, 0, 0, 0}, {200, 3, 3, 30000, 60000, 90000}, "3rd of 14", "01'30\"000", "Prize",
+         "+200 credits", true},
+        {"beaten best", 3, 3000, {31000, 61000, 91000, 0}, {0, 5, 3, 30000, 60000, 90000}, "5th of 14",
+         "01'30\"000", "Prize", "none", true},
+        {"equal best kept", 3, 3000, {31000, 61000, 90000, 0}, {800, 1, 3, 30000, 60000, 90000}, "1st of 14",
+         "01'30\"000", "Prize", "+800 credits", false},
+        {"fine in full", 5, 3000, {0, 0, 0, 0}, {-100, 13, -1, 0, 0, 0}, "Retired", "none", "Fine", "-100 credits",
+         false},
+        {"fine with nothing held", 5, 0, {0, 0, 0, 0}, {-100, 13, -1, 0, 0, 0}, "Retired", "none", "Fine",
+         "none taken (no credits held)", false},
+    };
+    for (const auto& row : rows) {
+        ProgressRecord start = before;
+        start.credits = row.credits;
+        start.bestTimes[row.course] = row.best;
+        ProgressRecord after = start;
+        int32_t next = 5;
+        applyRaceResult(after, row.course, row.result, next);
+        const RaceResultText text = RaceResultText::describe(row.course, row.result, start, after);
+        EXPECT_EQ(text.place, row.place) << row.what;
+        EXPECT_EQ(text.bestTime, row.bestTime) << row.what;
+        EXPECT_EQ(text.newBest, row.newBest) << row.what;
+        EXPECT_EQ(text.moneyLabel, row.moneyLabel) << row.what;
+        EXPECT_EQ(text.money, row.money) << row.what;
+        EXPECT_EQ(text.credits, std::to_string(after.credits)) << row.what;
+    }
 }
 
 TEST_F(RaceScreen, ACraftThatCannotBeBuiltIsNotRaced) {

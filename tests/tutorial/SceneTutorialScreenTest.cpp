@@ -587,3 +587,94 @@ TEST(TutorialSetUp, WithoutItsFontTheTutorialEndsTheGame) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TutorialScreen, EscapeAsksToLeaveNoGoesOnWhereTheLessonStoodAndYesClosesIt) {
+    ObservedTutorial& t = screen();
+    enum Stage { Lessons, Asked, Resumed, AskedByPad, Leaving } stage = Lessons;
+    int stageTicks = 0, thrustTicks = 0;
+    int32_t frozenStepFrames = -1, frozenFade = -1;
+    core::vector3df frozenAt;
+    bool lessonStood = true, answeredNo = false, resumedInStep = false, yesLit = false, cursorShown = false;
+    u32 yesTick = 0;
+    t.script = [&](ObservedTutorial& s) {
+        ++stageTicks;
+        const core::vector3df at = s.stage.player->bodyNode->getPosition();
+        switch (stage) {
+            case Lessons:
+                if (s.introCounter >= 1 || s.messageFade > 0) return;
+                if (s.lessonStep < 4) {
+                    enter();
+                    return;
+                }
+                // The first manoeuvre: under way, then Escape.
+                key(kThrustKey, true);
+                key(KEY_LEFT, true);
+                if (++thrustTicks < 30) return;
+                EXPECT_TRUE(key(KEY_ESCAPE, true));
+                EXPECT_TRUE(key(KEY_ESCAPE, false));
+                EXPECT_TRUE(s.leaveQuestion.up());
+                EXPECT_EQ(s.leaveQuestion.highlighted(), TutorialLeaveQuestion::kNo);
+                EXPECT_EQ(s.stage.player->thrustKey, 0) << "the engines stop with the question";
+                cursorShown = s.device->getCursorControl()->isVisible();
+                frozenStepFrames = s.stepFrames;
+                frozenFade = s.messageFade;
+                frozenAt = at;
+                stage = Asked;
+                stageTicks = 0;
+                return;
+            case Asked:
+                // Held keys go on repeating: the lesson and the craft stand still all the same.
+                key(kThrustKey, true);
+                lessonStood = lessonStood && s.stepFrames == frozenStepFrames && s.messageFade == frozenFade &&
+                              s.lessonStep == 4 && at == frozenAt;
+                if (stageTicks == 15) s.photograph("tutorial_leave_question.png");
+                if (stageTicks == 60) {
+                    key(kThrustKey, false);
+                    key(KEY_LEFT, false);
+                    key(KEY_RETURN, true);  // "No" was highlighted
+                    key(KEY_RETURN, false);
+                    answeredNo = true;
+                    stage = Resumed;
+                    stageTicks = 0;
+                }
+                return;
+            case Resumed:
+                if (stageTicks == 20) {
+                    resumedInStep = !s.leaveQuestion.up() && s.lessonStep == 4 && s.stepFrames > frozenStepFrames &&
+                                    !s.device->getCursorControl()->isVisible();
+                    padButton(6, true);  // the pad's cancel asks again
+                    stage = AskedByPad;
+                    stageTicks = 0;
+                }
+                return;
+            case AskedByPad:
+                if (stageTicks == 5) padStick(-32000);  // over to "Yes"
+                if (stageTicks == 7) {
+                    yesLit = s.leaveQuestion.highlighted() == TutorialLeaveQuestion::kYes;
+                    padButton(0, true);
+                    yesTick = s.ticksRun;
+                    stage = Leaving;
+                }
+                return;
+            case Leaving:
+                return;
+        }
+    };
+    EXPECT_EQ(play(), 5);
+    EXPECT_TRUE(cursorShown);
+    EXPECT_TRUE(lessonStood) << "the lesson's clock and the craft stood still while asked";
+    EXPECT_TRUE(answeredNo);
+    EXPECT_TRUE(resumedInStep) << "no goes on with the same step";
+    EXPECT_TRUE(yesLit);
+    EXPECT_TRUE(t.leaveChosen);
+    EXPECT_EQ(t.lessonStep, 4) << "left from the manoeuvre step, not played on to the end";
+    // The question fades out (10 ticks), then the tutorial's own closing (40 ticks).
+    const u32 closing = TutorialLeaveQuestion::kFadeFrames + SceneTutorial::kOutroFrames;
+    EXPECT_GE(t.ticksRun - yesTick, closing);
+    EXPECT_LE(t.ticksRun - yesTick, closing + 2);
+    EXPECT_EQ(std::vector<std::string>{"tutorial_leave_question.png"}, t.shots);
+}
+
+}  // namespace
