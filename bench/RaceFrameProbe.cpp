@@ -245,6 +245,16 @@ int main(int argc, char** argv) {
             r.stage.player->thrustKey = 1;  // skip the fly-by
             return;
         }
+        if (phase == SceneRace::Result) {  // Enter moves on from the result panel
+            for (bool down : {true, false}) {
+                SEvent key{};
+                key.EventType = EET_KEY_INPUT_EVENT;
+                key.KeyInput.Key = KEY_RETURN;
+                key.KeyInput.PressedDown = down;
+                r.device->postEventFromUser(key);
+            }
+            return;
+        }
         if (r.startCounter > 0) return;
         if (r.endCounter > 0 || p.racingTicks >= p.retireAfter) {
             p.racing = false;  // the end phase is not measured
