@@ -38,9 +38,9 @@ SkilledPilot::Keys SkilledPilot::decide(const CraftBody& craft, uint32_t elapsed
     // What the pilot looks at: a copy of the craft, never the craft itself.
     CraftBody seen = craft;
     const playerpilot::PilotStyle& style = playerpilot::pilotStyle(skillLevel);
-    if (skillLevel != PilotSkill::Cautious) {
-        // Leading the inputs: this step's keys and those already on their way play out on the
-        // copy first.
+    {
+        // Leading the inputs, as every player learns to: this step's keys and those already on
+        // their way play out on the copy first.
         craftmotion::step(seen, elapsedMs, track);
         for (int64_t n = lastApplied + 1; n < steps; ++n) {
             const Keys& k = queue[n % kMaxDelayTicks];

@@ -7,11 +7,11 @@
 //   the lap and the gates ahead up to the camera's far plane; nothing of the rivals.
 // - Reaction: a decision reaches the keys some 150 to 250 ms later. The delay drifts by at most
 //   one tick at a time within the skill's range (seeded), so keys change in the order decided.
-// - Skill: cautious is the automatic pilot's judgement (15 % of the battery kept, the rivals' top
-//   speed never passed) acting on what it sees now, late by its reaction. Good and best lead their
-//   inputs: they judge the craft where it will be when their keys take effect (the keys already on
-//   their way played forward through the motion step); good spends its battery down to a tenth,
-//   best flies at the limit of turning and braking and leaves almost nothing.
+// - Skill: every skill leads its inputs: it judges the craft where it will be when its keys take
+//   effect (the keys already on their way played forward through the motion step), as every
+//   player learns to. Cautious keeps the automatic pilot's judgement (15 % of the battery kept,
+//   the rivals' top speed never passed) behind the slowest reaction; good spends its battery
+//   down to a tenth; best flies at the limit of turning and braking and leaves almost nothing.
 #pragma once
 
 #include <cstdint>

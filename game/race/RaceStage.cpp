@@ -11,6 +11,7 @@
 #include "effects/ISimpleMotionBlur2.h"
 #include "effects/LensFlareEffect.h"
 #include "race/RaceAxisIndicator.h"
+#include "race/course/NextGateMarker.h"
 #include "race/course/RaceCourse.h"
 #include "race/RaceSpeedIndicator.h"
 #include "shell/framework/FrameLoop.h"
@@ -33,7 +34,30 @@ bool RaceStage::buildCourse(int32_t courseIndex) {
     if (!course) course = new RaceCourse();
     if (!course->setUp(owner.videoDriver, owner.sceneManager, courseIndex)) return false;
     track.readCourse(*course);
+    // The scene was cleared since the last race: a new sign, owned by the scene from here on.
+    gateMarker = new NextGateMarker(owner.sceneManager);
+    gateMarker->drop();
+    markNextGate();
     return true;
+}
+
+int32_t RaceStage::nextGate() const {
+    if (track.ringCount <= 0) return 0;
+    const int32_t passed = player ? player->ringsPassed : 0;
+    const int32_t next = (passed + 1) % track.ringCount;
+    return next < 0 ? next + track.ringCount : next;
+}
+
+void RaceStage::markNextGate() {
+    if (!gateMarker || !course || track.ringCount <= 0) return;
+    if (player && player->lapsCompleted >= ShuttleShip::kRaceLaps) {
+        gateMarker->setVisible(false);
+        return;
+    }
+    const scene::ISceneNode* gate = course->ringNodes[nextGate()];
+    if (!gate) return;
+    gateMarker->markGate(gate->getPosition(), gate->getRotation());  // ring nodes have no parent
+    gateMarker->advance();
 }
 
 const char* RaceStage::missingFile() const { return course ? course->missingFile() : nullptr; }
@@ -209,12 +233,14 @@ void RaceStage::playerStep(bool withCamera) {
     player->control(kStepMs, withCamera ? camera : nullptr, track);
     player->updateEffects(kStepMs);
     player->updateJets(kStepMs);
+    markNextGate();
 }
 
 void RaceStage::coastStep() {
     player->thrustKey = 0;
     player->step(kStepMs, track);
     player->updateEffects(kStepMs);
+    markNextGate();
 }
 
 void RaceStage::rivalsStep() {
@@ -298,6 +324,7 @@ void RaceStage::haltEngineSounds() {
 
 void RaceStage::leave() {
     haltEngineSounds();
+    gateMarker = nullptr;  // the scene's clear after the screen removes it
     for (ShuttleShip* rival : rivals)
         if (rival) rival->leaveRace();
     if (player) player->leaveRace();

@@ -21,6 +21,7 @@ class RaceSpeedIndicator;
 class RaceAxisIndicator;
 class LensFlareEffect;
 class ISimpleMotionBlur2;
+class NextGateMarker;
 
 // Which of the player's controls may act at the moment (the tutorial opens them step by step).
 struct ControlGate {
@@ -52,8 +53,8 @@ public:
     RaceStage(const RaceStage&) = delete;
     RaceStage& operator=(const RaceStage&) = delete;
 
-    // The course of courseIndex and the rings as the craft read them. False when it cannot be
-    // built; missingFile() then names the file, when it was one.
+    // The course of courseIndex and the rings as the craft read them, with the sign on the first
+    // gate ahead. False when it cannot be built; missingFile() then names the file, when it was one.
     bool buildCourse(int32_t courseIndex);
     const char* missingFile() const;
     // The player's craft, made on first use; its part rows are set before it enters.
@@ -100,10 +101,14 @@ public:
     void limitSteering();
 
     // One step of the player's craft under its controls: motion, chase camera (none: the camera
-    // stays), exhaust and jets.
+    // stays), exhaust and jets; the sign moves on to the next gate.
     void playerStep(bool withCamera);
     // One step of the player's craft coasting with the main engine off.
     void coastStep();
+    // The ring gate the player's craft passes next: the one after the last it passed.
+    int32_t nextGate() const;
+    // Puts the way-ahead sign on that gate (hidden once the craft has finished) and pulses it.
+    void markNextGate();
     // One step of every rival: pilot, motion and flames.
     void rivalsStep();
     // Sphere collisions: the player against every rival, then every pair of rivals.
@@ -133,6 +138,8 @@ public:
     RaceAxisIndicator* axisIndicator = nullptr;
     LensFlareEffect* lensFlare = nullptr;
     ISimpleMotionBlur2* motionBlur = nullptr;
+    // The way-ahead sign: a node of the scene (the scene's clear removes it), made with the course.
+    NextGateMarker* gateMarker = nullptr;
     InstrumentPanels panels;
     // The rings as the craft read them, refreshed for every course.
     CraftTrack track;

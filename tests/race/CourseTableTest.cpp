@@ -46,8 +46,8 @@ TEST(CourseTable, LockRule) {
     };
     const Case cases[] = {
         {0, 0, false},   {1, 0, false},   {2, 0, false},   {3, 0, false},  // open from the start
-        {4, 0, true},    {4, 2, true},    {4, 3, false},   {5, 3, true},   {5, 4, false},
-        {12, 10, true},  {12, 11, false}, {12, 12, false}, {4, -128, true}, {14, 127, true},
+        {4, 0, true},    {4, 2, true},    {4, 3, false},   {5, 2, true},   {5, 3, false},
+        {12, 5, true},   {12, 6, false},  {12, 12, false}, {4, -128, true}, {14, 127, true},
         {-1, 127, true},
     };
     for (const Case& c : cases) {

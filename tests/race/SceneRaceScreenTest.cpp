@@ -3,6 +3,7 @@
 // races that cannot be flown. Ticks run on a test clock, drawing only the frames photographed
 // (build/screenshots/race_*.png).
 #include "KVXConf.h"
+#include "career/data/CourseTable.h"
 #include "career/data/ProgressRecord.h"
 #include "craft/ShuttleShipMine.h"
 #include "race/course/RaceCourse.h"
@@ -194,7 +195,7 @@ TEST_F(RaceScreen, PilotFliesThePracticeTrackFromFlyByToTheResult) {
 }
 
 TEST_F(RaceScreen, PilotWinsPrizeMoneyByPlaceOnAChampionshipCourse) {
-    // A well-equipped craft on ARIES (prize 600).
+    // A well-equipped craft on ARIES.
     const int32_t best[kPartCategoryCount] = {4, 2, 2, 2, 2};
     for (int c = 0; c < kPartCategoryCount; ++c) record.equipped[c] = best[c];
     ObservedRace& r = screen();
@@ -203,7 +204,7 @@ TEST_F(RaceScreen, PilotWinsPrizeMoneyByPlaceOnAChampionshipCourse) {
     r.script = [&](ObservedRace& race, int32_t phase) { photographPhases(race, phase, "race_aries", racingTicks); };
     EXPECT_EQ(fly(1), 5);
     EXPECT_EQ(r.lapsAtEnd, 3);
-    EXPECT_EQ(r.creditsEarned, SceneRace::finishPrize(600, r.finalPlace));
+    EXPECT_EQ(r.creditsEarned, SceneRace::finishPrize(courseTable[1].prize, r.finalPlace));
     const RaceResult result = r.result();
     EXPECT_EQ(result.finalPlace, r.finalPlace);
     EXPECT_EQ(result.finishTime, r.finishTime);

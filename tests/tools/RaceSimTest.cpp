@@ -2,7 +2,11 @@
 // battery down to about a tenth where the battery, not the corners, limits the craft.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "career/data/CourseTable.h"
+#include "career/data/ProgressRecord.h"
 #include "career_sim/CareerSim.h"
 #include "race_sim/RaceSim.h"
 #include "support/NullDevice.h"
@@ -126,6 +130,85 @@ TEST_F(SimulatorTest, SameSeedSameCareer) {
             credits -= a.purchases[bought++].price;
         credits = std::max(0, credits + a.races[i].creditsEarned);
         EXPECT_EQ(credits, a.races[i].creditsAfter) << "race " << i;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The career's tuning, as a table: every row is a mode and a pilot, with the races to the ending
+// and the longest run without a prize that a career of that pilot may take (over two seeds), and
+// what the starting craft must manage on the courses open at the start (over three seeds).
+enum class OpenCourses { Any, PodiumOnEveryNotWinOnEvery, PodiumOnOne, WinOnOne };
+
+TEST_F(SimulatorTest, CareerGridHoldsForEveryModeAndPilot) {
+    const struct {
+        int32_t mode;
+        PilotSkill skill;
+        int32_t maxRaces;  // races to the ending
+        int32_t maxDry;    // races in a row without a prize
+        OpenCourses open;
+    } rows[] = {
+        {0, PilotSkill::Cautious, 25, 3, OpenCourses::PodiumOnEveryNotWinOnEvery},
+        {1, PilotSkill::Good, 35, 5, OpenCourses::PodiumOnOne},
+        {1, PilotSkill::Best, 25, 3, OpenCourses::WinOnOne},
+        {1, PilotSkill::Cautious, 120, 8, OpenCourses::Any},  // it must get there; no bound asked
+    };
+    const unsigned careerSeeds[] = {1, 2};
+    const unsigned raceSeeds[] = {1, 2, 3};
+    ProgressRecord fresh;
+    initProgressRecord(fresh);
+    startCareer(fresh);
+    careersim::ProbeTimes probes;  // shared: same set-up, same probe times
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.mode == 0 ? "Easy " : "Normal ") + playerpilot::pilotSkillName(row.skill));
+        for (unsigned seed : careerSeeds) {
+            careersim::CareerSetup setup;
+            setup.mode = row.mode;
+            setup.skill = row.skill;
+            setup.seed = seed;
+            setup.raceLimit = row.maxRaces;
+            careersim::CareerLog log;
+            careersim::playCareer(manager, setup, probes, log);
+            EXPECT_TRUE(log.endingReached) << "no ending within " << row.maxRaces << " races, seed " << seed;
+            EXPECT_LE(log.longestDryRun, row.maxDry) << "seed " << seed;
+        }
+        if (row.open == OpenCourses::Any) continue;
+        int32_t podiums = 0, wins = 0, open = 0;
+        bool podiumOnEvery = true, winOnEvery = true;
+        for (int32_t c = kFirstChampionshipCourse; c <= kLastChampionshipCourse; ++c) {
+            if (courseLocked(c, fresh.unlockLevel)) continue;
+            ++open;
+            int32_t bestPlace = 14, worstPlace = 1;
+            for (unsigned seed : raceSeeds) {
+                racesim::RaceSetup race;
+                race.courseIndex = c;
+                race.mode = row.mode;
+                race.seed = seed;
+                race.skill = row.skill;
+                race.stopWhenPlayerDone = true;
+                for (int32_t k = 0; k < kPartCategoryCount; ++k) race.parts[k] = fresh.equipped[k];
+                const racesim::RaceReport report = this->race(race);
+                const int32_t place = report.playerFinished() ? report.player.place : 14;
+                bestPlace = std::min(bestPlace, place);
+                worstPlace = std::max(worstPlace, place);
+            }
+            if (bestPlace <= 3) ++podiums;
+            else podiumOnEvery = false;
+            if (bestPlace == 1) ++wins;
+            if (worstPlace != 1) winOnEvery = false;
+        }
+        ASSERT_GT(open, 0);
+        switch (row.open) {
+            case OpenCourses::PodiumOnEveryNotWinOnEvery:
+                EXPECT_TRUE(podiumOnEvery) << "a podium on " << podiums << " of " << open << " open courses";
+                EXPECT_FALSE(winOnEvery) << "the starting craft wins every open course every time";
+                break;
+            case OpenCourses::PodiumOnOne: EXPECT_GE(podiums, 1); break;
+            case OpenCourses::WinOnOne: EXPECT_GE(wins, 1); break;
+            case OpenCourses::Any: break;
+        }
     }
 }
 

@@ -36,6 +36,8 @@ unsigned raceSeed(unsigned careerSeed, int32_t race) {
 
 const char* const kPolicyText =
     "Policy (the same for every career):\n"
+    "  Drive mode: 0. An Easy career starts in drive mode 1; the player switches it in the first\n"
+    "    race and the switch stays with the career.\n"
     "  Course: among the open championship courses, race the one with the best expected prize. The\n"
     "    expectation is the prize times the mean share won (1, 1/2, 1/4, 0, a retire -1/10) in the\n"
     "    last 3 races there with the craft as it is now; a course not yet raced with this craft\n"
@@ -43,10 +45,13 @@ const char* const kPolicyText =
     "    new course or is still missing for the ending (ARIES, GEMINI, CAPRICORN) counts double.\n"
     "    Ties: the course raced least with this craft, then the later course. Every 10th race goes\n"
     "    to the best of the courses whose win would lead on, however the last tries there went.\n"
-    "  Parts: the gain of a part is the seconds it saves the pilot over two probe races (ARIES and\n"
-    "    CAPRICORN, same mode, fixed seed) with the rest of the craft as it is. Of the shop parts\n"
-    "    not owned that save time, the one with the most seconds per credit is the next purchase:\n"
-    "    bought and fitted as soon as the credits cover it (nothing else is bought meanwhile).\n";
+    "  Parts: the gain of a purchase is the seconds it saves the pilot over two probe races (ARIES\n"
+    "    and CAPRICORN, same mode, fixed seed) with the rest of the craft as it is. Purchases\n"
+    "    weighed: every shop part not owned; every stronger engine or side engine together with\n"
+    "    each bigger battery (a strong engine may need one to last the race); and everything still\n"
+    "    missing of the top set-up (lightest hull, last row of every other category). The one with\n"
+    "    the most seconds per credit, and at least 0.5 s per 1000 credits, is the next purchase:\n"
+    "    bought and fitted as soon as the credits cover all of it (nothing else is bought meanwhile).\n";
 
 float ProbeTimes::seconds(irr::scene::ISceneManager* manager, int32_t mode, playerpilot::PilotSkill skill,
                           const int32_t parts[kPartCategoryCount]) {
@@ -74,35 +79,76 @@ float ProbeTimes::seconds(irr::scene::ISceneManager* manager, int32_t mode, play
 
 namespace {
 
+constexpr float kMinSecondsPerThousand = 0.5f;  // a purchase must save at least this per 1000 credits
+
+// One purchase: a part, a stronger engine or side engine with the bigger battery it needs to
+// last the race, or everything still missing of the top set-up.
 struct NextPart {
-    int32_t category = -1, row = -1, price = 0;
+    int32_t rows[kPartCategoryCount] = {-1, -1, -1, -1, -1};  // the row bought per category, -1 none
+    int32_t price = 0;
     float saved = 0.0f;
+    bool any() const {
+        for (int32_t r : rows)
+            if (r >= 0) return true;
+        return false;
+    }
 };
 
-// The purchase the policy aims at with the craft as it is: the best seconds saved per credit.
+// The top set-up: the lightest hull and the last shop row of every other category.
+int32_t topRow(int32_t category) {
+    if (category != kHullCategory) return shopRowCount(category) - 1;
+    int32_t lightest = 0;
+    for (int32_t r = 1; r < shopRowCount(kHullCategory); ++r)
+        if (hullTable[r].mass < hullTable[lightest].mass) lightest = r;
+    return lightest;
+}
+
+// The purchase the policy aims at with the craft as it is: the most seconds saved per credit,
+// and at least kMinSecondsPerThousand.
 NextPart choosePart(irr::scene::ISceneManager* manager, const ProgressRecord& record, int32_t mode,
                     playerpilot::PilotSkill skill, ProbeTimes& probes) {
     NextPart best;
     const float now = probes.seconds(manager, mode, skill, record.equipped);
-    float bestRate = 0.0f;
+    float bestRate = kMinSecondsPerThousand / 1000.0f;
+    auto weigh = [&](const NextPart& offer) {
+        NextPart candidate = offer;
+        int32_t parts[kPartCategoryCount];
+        for (int32_t c = 0; c < kPartCategoryCount; ++c) {
+            parts[c] = record.equipped[c];
+            if (candidate.rows[c] < 0) continue;
+            const PartRow* part = catalogueRow(c, candidate.rows[c]);
+            // A part owned already is fitted, not bought.
+            if (ownedIndex(record, part->itemId) < 0) {
+                if (part->price <= 0) return;
+                candidate.price += part->price;
+            }
+            parts[c] = offer.rows[c];
+        }
+        if (candidate.price <= 0) return;
+        const float saved = now - probes.seconds(manager, mode, skill, parts);
+        const float rate = saved / static_cast<float>(candidate.price);
+        if (rate > bestRate) {
+            bestRate = rate;
+            best = candidate;
+            best.saved = saved;
+        }
+    };
     for (int32_t c = 0; c < kPartCategoryCount; ++c) {
         for (int32_t r = 0; r < shopRowCount(c); ++r) {
-            const PartRow* part = catalogueRow(c, r);
-            if (ownedIndex(record, part->itemId) >= 0 || part->price <= 0) continue;
-            int32_t parts[kPartCategoryCount];
-            for (int32_t k = 0; k < kPartCategoryCount; ++k) parts[k] = record.equipped[k];
-            parts[c] = r;
-            const float saved = now - probes.seconds(manager, mode, skill, parts);
-            const float rate = saved / static_cast<float>(part->price);
-            if (saved > 0.0f && rate > bestRate) {
-                bestRate = rate;
-                best.category = c;
-                best.row = r;
-                best.price = part->price;
-                best.saved = saved;
+            NextPart single;
+            single.rows[c] = r;
+            weigh(single);
+            if (c != kEngineCategory && c != kSideEngineCategory) continue;
+            for (int32_t b = record.equipped[kBatteryCategory] + 1; b < shopRowCount(kBatteryCategory); ++b) {
+                NextPart bundle = single;
+                bundle.rows[kBatteryCategory] = b;
+                weigh(bundle);
             }
         }
     }
+    NextPart top;
+    for (int32_t c = 0; c < kPartCategoryCount; ++c) top.rows[c] = topRow(c);
+    weigh(top);
     return best;
 }
 
@@ -151,8 +197,11 @@ void playCareer(irr::scene::ISceneManager* manager, const CareerSetup& setup, Pr
     ProgressRecord record;
     initProgressRecord(record);
     record.gameMode = setup.mode;
-    record.driveMode = 0;  // the pilots fly in drive mode 0 (a player may switch it in the race)
+    record.driveMode = setup.mode == 0 ? 1 : 0;  // as the game sets it for a new career
     startCareer(record);
+    // The pilots fly drive mode 0: on Easy the player switches to it in the first race, and the
+    // switch stays with the career.
+    record.driveMode = 0;
     log.startCredits = record.credits;
 
     CourseMemory memory[kCourseCount];
@@ -160,9 +209,20 @@ void playCareer(irr::scene::ISceneManager* manager, const CareerSetup& setup, Pr
     int32_t dryRun = 0;
     for (int32_t race = 0; race < setup.raceLimit && !log.endingReached; ++race) {
         // The shop, before every race: the aimed-at part as soon as the credits cover it.
-        while (next.category >= 0 && record.credits >= next.price) {
-            if (!ShopPage::buyPart(record, next.category, next.row)) break;
-            log.purchases.push_back({race, next.category, next.row, next.price, next.saved});
+        while (next.any() && record.credits >= next.price) {
+            bool bought = true;
+            for (int32_t c = 0; c < kPartCategoryCount && bought; ++c) {
+                if (next.rows[c] < 0 || record.equipped[c] == next.rows[c]) continue;
+                if (ownedIndex(record, catalogueRow(c, next.rows[c])->itemId) >= 0) {
+                    record.equipped[c] = next.rows[c];
+                    continue;
+                }
+                bought = ShopPage::buyPart(record, c, next.rows[c]);
+                if (bought)
+                    log.purchases.push_back(
+                        {race, c, next.rows[c], catalogueRow(c, next.rows[c])->price, next.saved});
+            }
+            if (!bought) break;
             for (CourseMemory& m : memory) m = CourseMemory();  // a new craft: every course is new again
             next = choosePart(manager, record, setup.mode, setup.skill, probes);
         }

@@ -105,6 +105,7 @@ void raceCourse(scene::ISceneManager* manager, const RaceSetup& setup, RaceRepor
     bool playerOut = false;
     PlayerLedger& ledger = report.player;
     const float dt = kTickMs / 1000.0f;
+    int32_t shownPlace = 0;
     for (int32_t tick = 0; tick < kTickLimit + kStartSignalTicks; ++tick) {
         const bool playerRacing = !playerOut && results[0].finishTick < 0;
         if (!playerOut) {
@@ -139,6 +140,9 @@ void raceCourse(scene::ISceneManager* manager, const RaceSetup& setup, RaceRepor
             if (player.battery < 0.0f && playerRacing) playerOut = true;
         }
         if (playerRacing && !playerOut) {
+            const int32_t place = player.currentPlace(kRivals, rivalList);
+            if (shownPlace > 0 && place != shownPlace) ++ledger.placeChanges;
+            shownPlace = place;
             for (int32_t lap = 0; lap < kLaps; ++lap) {
                 if (ledger.lapEndTick[lap] < 0 && player.lapsCompleted > lap) ledger.lapEndTick[lap] = tick + 1;
             }
@@ -166,6 +170,26 @@ void raceCourse(scene::ISceneManager* manager, const RaceSetup& setup, RaceRepor
     }
     ledger.retired = playerOut;
     if (results[0].finishTick < 0) ledger.batteryLeft = player.battery;
+}
+
+FieldSpread fieldSpread(const RaceReport& report) {
+    FieldSpread spread;
+    int32_t first = -1, last = -1;
+    for (const CraftResult& r : report.craft) {
+        if (r.finishTick < 0) continue;
+        if (first < 0 || r.finishTick < first) first = r.finishTick;
+        if (r.finishTick > last) last = r.finishTick;
+    }
+    if (first >= 0) spread.firstToLast = (last - first) * kTickMs / 1000.0f;
+    const int32_t mine = report.craft[0].finishTick;
+    if (mine < 0) return spread;
+    for (int32_t c = 1; c <= kRivals; ++c) {
+        const int32_t theirs = report.craft[c].finishTick;
+        if (theirs < 0) continue;
+        const float gap = std::abs(theirs - mine) * kTickMs / 1000.0f;
+        if (spread.playerToNearest < 0.0f || gap < spread.playerToNearest) spread.playerToNearest = gap;
+    }
+    return spread;
 }
 
 CareerRaceResult careerResult(const RaceReport& report, int32_t prize) {

@@ -46,6 +46,7 @@ struct PlayerLedger {
     int32_t place = 0;                        // at the finish, as the race ranks it
     float batteryLeft = 0.0f, batteryCapacity = 0.0f;
     bool retired = false;  // the battery ran flat
+    int32_t placeChanges = 0;  // ticks on which the race's place display changed, start signal to finish
 };
 
 struct RaceReport {
@@ -54,6 +55,14 @@ struct RaceReport {
     PlayerLedger player;
     bool playerFinished() const { return craft[0].finishTick >= 0; }
 };
+
+// How close the race was at the finish, in seconds: first to last of every craft that finished,
+// and the player to the rival that finished nearest in time (-1 when the player did not finish).
+struct FieldSpread {
+    float firstToLast = 0.0f;
+    float playerToNearest = -1.0f;
+};
+FieldSpread fieldSpread(const RaceReport& report);
 
 // Races one course as the race screen does, tick by tick. The scene manager is cleared first.
 // Same set-up, same report.

@@ -8,7 +8,9 @@
 // The player's craft (the starting set-up, or the part rows of --parts) is flown through its keys
 // by a pilot of the chosen skill (cautious, good, best; cautious if absent), with a human reaction
 // delay (craft/SkilledPilot.h). Its lines tell where its battery went (engine, brake, wall,
-// contact with other craft), what was left at the finish, its place and its wall share per lap.
+// contact with other craft), what was left at the finish, its place and its wall share per lap;
+// the field line how close the race was: seconds from the first craft home to the last, from the
+// player to the nearest rival, and how often the player's place changed on the way.
 // The race itself is race_sim/RaceSim.h. Same seed, same result. Exit status 3 when a rival does
 // not finish in time or scrapes the wall 10 % of the time, or when the player's craft does not
 // finish.
@@ -93,6 +95,15 @@ CourseSummary printRace(const RaceSetup& setup, const RaceReport& report, bool q
                     ledger.place, ledger.batteryLeft, ledger.batteryCapacity, playerWallShare);
     else
         std::printf("player retired after %d laps, wall %.1f %%\n", results[0].laps, playerWallShare);
+    // Close racing: how far apart the field came home and how often the player's place changed.
+    const FieldSpread spread = fieldSpread(report);
+    std::printf("          field: first to last %.1f s, player to nearest rival ", spread.firstToLast);
+    if (spread.playerToNearest >= 0.0f) std::printf("%.1f s", spread.playerToNearest);
+    else std::printf("-");
+    std::printf(", place changes %d (%.1f a minute)\n", ledger.placeChanges,
+                ledger.lapTicks[0] + ledger.lapTicks[1] + ledger.lapTicks[2] > 0
+                    ? ledger.placeChanges * 2400.0f / (ledger.lapTicks[0] + ledger.lapTicks[1] + ledger.lapTicks[2])
+                    : 0.0f);
     std::fflush(stdout);
     return summary;
 }
