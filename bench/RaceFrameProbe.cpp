@@ -5,7 +5,7 @@
 // after each part, so that run's rate is lower). --table runs a whole table, each row in a fresh
 // process.
 //   cd build/game && bench_race_frames [--course N] [--seconds S] [--aa on|off|shipped]
-//                                      [--window WxH | --fullscreen WxH] [--parts]
+//                                      [--window WxH | --fullscreen WxH] [--parts] [--textures]
 //   cd build/game && bench_race_frames --table [--seconds S] [--window WxH | --fullscreen WxH]
 #include "KVXConf.h"
 #include "career/data/CourseTable.h"
@@ -49,6 +49,7 @@ struct Options {
     bool fullScreen = false;
     bool parts = false;
     bool table = false;
+    bool textures = false;  // list every texture held at the end
 };
 
 const char* const kPartNames[] = {"logic and clear", "gauges", "3D scene", "own flames", "GUI", "lens flare"};
@@ -134,6 +135,7 @@ bool parseOptions(int argc, char** argv, Options& o) {
             o.fullScreen = true;
         } else if (a == "--parts") o.parts = true;
         else if (a == "--table") o.table = true;
+        else if (a == "--textures") o.textures = true;
         else return false;
     }
     return o.course >= 0 && o.course < kCourseCount;
@@ -189,7 +191,7 @@ int main(int argc, char** argv) {
     Options options;
     if (!parseOptions(argc, argv, options)) {
         std::fprintf(stderr, "usage: bench_race_frames [--course N] [--seconds S] [--aa on|off|shipped] "
-                             "[--window WxH | --fullscreen WxH] [--parts] [--table]\n");
+                             "[--window WxH | --fullscreen WxH] [--parts] [--textures] [--table]\n");
         return 2;
     }
     if (read_config_file() != 0) {
@@ -294,6 +296,20 @@ int main(int argc, char** argv) {
             std::printf(" %s %.2f,", kPartNames[part], probe.partMs[part] / probe.partFrames);
         std::printf(" %s %.2f\n", present::scaled() ? "scale and present" : "present",
                     probe.partMs[kPartCount] / probe.partFrames);
+    }
+    {
+        // Textures the driver holds at the end of the race: the engine keeps a copy of each in
+        // memory beside the GL one (which software OpenGL also keeps in memory, with mip maps).
+        video::IVideoDriver* d = device->getVideoDriver();
+        double bytes = 0.0;
+        for (u32 i = 0; i < d->getTextureCount(); ++i) {
+            video::ITexture* texture = d->getTextureByIndex(i);
+            const core::dimension2du size = texture->getSize();
+            bytes += 4.0 * size.Width * size.Height;
+            if (options.textures)
+                std::printf("  %4ux%-4u %s\n", size.Width, size.Height, core::stringc(texture->getName().getPath()).c_str());
+        }
+        std::printf("textures held: %u, %.1f MB at 4 bytes a texel\n", d->getTextureCount(), bytes / 1048576.0);
     }
     race.releaseRaceObjects();
     present::detach();

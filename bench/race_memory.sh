@@ -15,7 +15,6 @@ xvfb=$!
 work=$(mktemp -d)
 trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
 cp -r "$game/." "$work/"
-sed -i 's/^antiAlias=true/antiAlias=false/' "$work/local/kvx.conf"
 rm -f "$work/local/datastore.sav"
 export DISPLAY=$display SDL_AUDIODRIVER=dummy
 sleep 1

@@ -48,7 +48,8 @@ int32_t bestOpeningPrize() {
     return best;
 }
 
-TEST(CareerEconomy, CheapestUpgradeTakesTwoOrThreeWinsFromAnEasyStart) {
+// The first upgrade comes early on Easy, yet is worth more than a couple of wins.
+TEST(CareerEconomy, CheapestUpgradeIsWorthTwoWinsAndWithinReachOfAnEasyStart) {
     constexpr int32_t kEasyStart = 10000 - 5000;
     int32_t cheapest = 1 << 30;
     for (int32_t category = 0; category < kPartCategoryCount; ++category) {
@@ -59,8 +60,8 @@ TEST(CareerEconomy, CheapestUpgradeTakesTwoOrThreeWinsFromAnEasyStart) {
     }
     const int32_t prize = bestOpeningPrize();
     ASSERT_GT(prize, 0);
-    EXPECT_GT(cheapest, kEasyStart + prize);
-    EXPECT_LE(cheapest, kEasyStart + 3 * prize);
+    EXPECT_GE(cheapest, 2 * prize);
+    EXPECT_LE(cheapest, kEasyStart + 2 * prize);
 }
 
 TEST(CareerEconomy, BestSetUpNeedsMoreThanOneWinOnEveryCourse) {

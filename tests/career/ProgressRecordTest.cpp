@@ -1,9 +1,12 @@
 // Progress record: its byte image, the start of a career and the update after a race.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 #include <limits>
 
+#include "career/data/CourseTable.h"
 #include "career/data/ProgressRecord.h"
 
 namespace {
@@ -230,7 +233,7 @@ TEST(CareerRecord, LoadRecomputeOfTheUnlockLevel) {
     record.results[0][0] = 1;  // the practice track counts, at level 3
     record.results[5][0] = 1;
     recomputeUnlockLevel(record);
-    EXPECT_EQ(record.unlockLevel, 5);
+    EXPECT_EQ(record.unlockLevel, std::max(3, courseTable[5].unlockLevel));
     EXPECT_EQ(completedCourseCount(record), 3);
 }
 

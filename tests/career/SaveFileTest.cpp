@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "career/data/CourseTable.h"
 #include "career/data/SaveFile.h"
 #include "support/NamedPipe.h"
 
@@ -291,10 +292,13 @@ TEST_F(CareerSaveFile, LoadRecomputesTheUnlockLevel) {
     record.unlockLevel = -100;
     ASSERT_TRUE(saveSlot(record, 1, path.c_str()));
     ProgressRecord loaded;
+    // Whatever was stored, the level is the highest of the courses won: GEMINI and LIBRA here.
+    const int32_t expected = std::max(courseTable[3].unlockLevel, courseTable[7].unlockLevel);
+    ASSERT_NE(expected, 12);
     ASSERT_TRUE(loadSlot(loaded, 0, path.c_str()));
-    EXPECT_EQ(loaded.unlockLevel, 7);
+    EXPECT_EQ(loaded.unlockLevel, expected);
     ASSERT_TRUE(loadSlot(loaded, 1, path.c_str()));
-    EXPECT_EQ(loaded.unlockLevel, 7);
+    EXPECT_EQ(loaded.unlockLevel, expected);
 }
 
 TEST_F(CareerSaveFile, RefusesSlotsThatWouldBreakTheGame) {
