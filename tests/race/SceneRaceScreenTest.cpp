@@ -279,7 +279,7 @@ TEST_F(RaceScreen, ThrustHeldFromTheStartSkipsTheFlyByAndIsHeldOnTheGridAtACost)
     EXPECT_EQ(pausedTicks, 10);
     EXPECT_GE(retiredAt, 0);
     EXPECT_EQ(endTicks, 200);
-    EXPECT_EQ(r.creditsEarned, -60);
+    EXPECT_EQ(r.creditsEarned, SceneRace::retireFine(courseTable[1].prize));
     EXPECT_EQ(r.finalPlace, 13);
     EXPECT_EQ(r.lapsAtEnd, -1);
     EXPECT_EQ(r.lastShot, "race_retired.png");
@@ -501,7 +501,7 @@ TEST_F(RaceScreen, AfterTheFinishAResultPanelShowsWhatTheCareerTakesInUntilThePl
     EXPECT_NE(shown.find("Best time 00'03\"000"), std::string::npos) << shown;
     EXPECT_EQ(shown.find("NEW BEST"), std::string::npos) << shown;
     const int32_t won = record.credits - before.credits;
-    EXPECT_EQ(won, SceneRace::finishPrize(600, r.finalPlace));
+    EXPECT_EQ(won, SceneRace::finishPrize(courseTable[1].prize, r.finalPlace));
     const std::string money = won > 0 ? "Prize +" + std::to_string(won) + " credits" : "Prize none";
     EXPECT_NE(shown.find(money), std::string::npos) << shown;
     EXPECT_NE(shown.find("Credits " + std::to_string(record.credits)), std::string::npos) << shown;
@@ -531,7 +531,8 @@ TEST_F(RaceScreen, AfterARetireTheResultPanelShowsTheFineTakenAndMovesOnByItself
     EXPECT_TRUE(drivesNothing);
     EXPECT_NE(shown.find("ARIES - RETIRED"), std::string::npos) << shown;
     EXPECT_NE(shown.find("Place Retired"), std::string::npos) << shown;
-    EXPECT_NE(shown.find("Fine -25 credits (of 60, all you held)"), std::string::npos) << shown;
+    const std::string fine = std::to_string(-SceneRace::retireFine(courseTable[1].prize));
+    EXPECT_NE(shown.find("Fine -25 credits (of " + fine + ", all you held)"), std::string::npos) << shown;
     EXPECT_NE(shown.find("Credits 0"), std::string::npos) << shown;
     EXPECT_NE(shown.find("Best time none"), std::string::npos) << shown;
     applyAsTheDriverDoes(record, r);
