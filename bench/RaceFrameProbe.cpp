@@ -65,12 +65,17 @@ struct Probe : FramePartObserver {
     std::vector<double> frameMs;
     double partMs[kPartCount + 1] = {};
     int32_t partFrames = 0;
+    double framePartMs[kPartCount + 1] = {};  // of the frame being drawn
+    double slowestMs = 0.0, slowestPartMs[kPartCount + 1] = {};
+    int32_t slowestTick = 0;
 
     void partDrawn(Part part) override {
         if (!parts || !racing) return;
         glFinish();
         const Clock::time_point now = Clock::now();
-        partMs[part] += msSince(part == Begin ? tickStart : lastMark, now);
+        const double ms = msSince(part == Begin ? tickStart : lastMark, now);
+        partMs[part] += ms;
+        framePartMs[part] = ms;
         lastMark = now;
     }
     void presented() {
@@ -78,10 +83,16 @@ struct Probe : FramePartObserver {
         if (parts) glFinish();
         const Clock::time_point now = Clock::now();
         if (parts) {
-            partMs[kPartCount] += msSince(lastMark, now);
+            framePartMs[kPartCount] = msSince(lastMark, now);
+            partMs[kPartCount] += framePartMs[kPartCount];
             ++partFrames;
         }
         frameMs.push_back(msSince(tickStart, now));
+        if (frameMs.back() > slowestMs) {
+            slowestMs = frameMs.back();
+            slowestTick = racingTicks;
+            std::copy(std::begin(framePartMs), std::end(framePartMs), std::begin(slowestPartMs));
+        }
         tickPending = false;
     }
 };
@@ -296,6 +307,10 @@ int main(int argc, char** argv) {
             std::printf(" %s %.2f,", kPartNames[part], probe.partMs[part] / probe.partFrames);
         std::printf(" %s %.2f\n", present::scaled() ? "scale and present" : "present",
                     probe.partMs[kPartCount] / probe.partFrames);
+        std::printf("slowest frame, racing tick %d, %.1f ms:", probe.slowestTick, probe.slowestMs);
+        for (int part = 0; part <= kPartCount; ++part)
+            std::printf(" %s %.1f%s", part < kPartCount ? kPartNames[part] : "present", probe.slowestPartMs[part],
+                        part < kPartCount ? "," : "\n");
     }
     {
         // Textures the driver holds at the end of the race: the engine keeps a copy of each in

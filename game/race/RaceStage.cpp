@@ -140,7 +140,54 @@ void keepMeshesOnTheCard(scene::ISceneNode* node) {
     for (scene::ISceneNode* child : node->getChildren()) keepMeshesOnTheCard(child);
 }
 
+struct NodeState {
+    scene::ISceneNode* node;
+    bool visible;
+    u32 culling;
+};
+
+void collectNodes(scene::ISceneNode* node, core::array<NodeState>& nodes) {
+    nodes.push_back(NodeState{node, node->isVisible(), node->getAutomaticCulling()});
+    for (scene::ISceneNode* child : node->getChildren()) collectNodes(child, nodes);
+}
+
 }  // namespace
+
+void RaceStage::drawEveryNodeOnce() {
+    // Software OpenGL compiles a drawing routine the first time it meets a new combination of
+    // material and state, which can stall a frame for a second in the middle of a race. Every
+    // node is drawn here instead, shown and unculled, into a single pixel of a frame that is never
+    // presented (the next frame's clear wipes it), from a camera at every few gates along the
+    // course, since which lights are nearest (and so switched on) changes the combination too.
+    video::IVideoDriver* driver = owner.videoDriver;
+    if (driver->getDriverType() != video::EDT_OPENGL || !camera || !course) return;
+    core::array<NodeState> nodes;
+    collectNodes(owner.sceneManager->getRootSceneNode(), nodes);
+    for (u32 i = 0; i < nodes.size(); ++i) {
+        nodes[i].node->setVisible(true);
+        nodes[i].node->setAutomaticCulling(scene::EAC_OFF);
+    }
+    const core::recti viewport = driver->getViewPort();
+    const core::vector3df cameraPosition = camera->getPosition(), cameraTarget = camera->getTarget();
+    driver->beginScene(true, true, video::SColor(255, 0, 0, 0));
+    driver->setViewPort(core::recti(0, 0, 1, 1));
+    constexpr int32_t kPlaces = 4;
+    const int32_t step = core::max_(1, course->ringCount / kPlaces);
+    for (int32_t ring = 0; ring < course->ringCount; ring += step) {
+        if (!course->ringNodes[ring]) continue;
+        camera->setPosition(course->ringNodes[ring]->getPosition());
+        camera->updateAbsolutePosition();
+        owner.sceneManager->drawAll();
+    }
+    driver->setViewPort(viewport);
+    camera->setPosition(cameraPosition);
+    camera->setTarget(cameraTarget);
+    camera->updateAbsolutePosition();
+    for (u32 i = 0; i < nodes.size(); ++i) {
+        nodes[i].node->setAutomaticCulling(nodes[i].culling);
+        nodes[i].node->setVisible(nodes[i].visible);
+    }
+}
 
 void RaceStage::prepareEffects() {
     scene::ISceneManager* scene = owner.sceneManager;
@@ -158,6 +205,7 @@ void RaceStage::prepareEffects() {
         axisIndicator = new RaceAxisIndicator(scene);
         axisIndicator->setUp(scene);
     }
+    drawEveryNodeOnce();
 }
 
 void RaceStage::clearSoundChannels() {

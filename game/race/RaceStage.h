@@ -149,6 +149,7 @@ public:
 
 private:
     static void showShield(ShuttleShip& craft, const struct SoundBank* bank, bool sounds);
+    void drawEveryNodeOnce();
 
     SceneBase& owner;
 };
