@@ -152,10 +152,10 @@ bool parseOptions(int argc, char** argv, Options& o) {
     return o.course >= 0 && o.course < kCourseCount;
 }
 
-// The practice track and the three courses that cost the most to draw (most ring gates and
-// tunnel segments, measured), with anti-aliasing off and on: each row a fresh process.
+// The practice track and the three courses with the lowest frame rate in a scan of all thirteen
+// (ARIES, TAURUS, PISCES), with anti-aliasing off and on: each row a fresh process.
 int runTable(const char* self, const Options& o) {
-    const int32_t courses[] = {0, 8, 11, 12};
+    const int32_t courses[] = {0, 1, 2, 12};
     std::printf("%-10s %-3s %6s %7s %6s %6s %6s %6s %8s\n", "course", "AA", "FPS", "drawn", "p50", "p95", "p99", "max",
                 "peak MB");
     std::fflush(stdout);
