@@ -231,11 +231,7 @@ int main(int argc, char** argv) {
 
     SoundBank bank;  // silent
     SceneContext context;
-    context.device = device;
-    context.videoDriver = device->getVideoDriver();
-    context.sceneManager = device->getSceneManager();
-    context.guiEnvironment = device->getGUIEnvironment();
-    context.gpuServices = context.videoDriver->getGPUProgrammingServices();
+    context.useDevice(device);
     context.soundBank = &bank;
 
     ProgressRecord record;

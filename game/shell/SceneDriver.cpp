@@ -130,11 +130,7 @@ bool SceneDriver::startUp(int& exitCode) {
     }
     present::attach(device);
 
-    context.device = device;
-    context.videoDriver = device->getVideoDriver();
-    context.sceneManager = device->getSceneManager();
-    context.guiEnvironment = device->getGUIEnvironment();
-    context.gpuServices = context.videoDriver->getGPUProgrammingServices();
+    context.useDevice(device);
     context.eventRelay = &relay;
     context.videoDriver->setTextureCreationFlag(video::ETCF_ALWAYS_32_BIT, true);
 

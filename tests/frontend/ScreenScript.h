@@ -161,11 +161,7 @@ protected:
             for (const std::string& line : log.lines) why += "\n  " + line;
             GTEST_SKIP() << "needs a display" << why;
         }
-        context.device = device;
-        context.videoDriver = device->getVideoDriver();
-        context.sceneManager = device->getSceneManager();
-        context.guiEnvironment = device->getGUIEnvironment();
-        context.gpuServices = context.videoDriver->getGPUProgrammingServices();
+        context.useDevice(device);
         context.soundBank = &bank;  // every slot empty: silent
         context.clock = &clock;
         ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError();

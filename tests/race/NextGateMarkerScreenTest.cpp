@@ -28,11 +28,7 @@ protected:
         device = openGameWindow(&log);
         if (!device) GTEST_SKIP() << "needs a display";
         ASSERT_EQ(read_config_file(), 0);
-        context.device = device;
-        context.videoDriver = device->getVideoDriver();
-        context.sceneManager = device->getSceneManager();
-        context.guiEnvironment = device->getGUIEnvironment();
-        context.gpuServices = context.videoDriver->getGPUProgrammingServices();
+        context.useDevice(device);
         context.soundBank = &bank;
     }
     void TearDown() override {

@@ -26,3 +26,11 @@ void SceneBase::receiveEvents(irr::IEventReceiver* screen) {
         device->setEventReceiver(screen);
     }
 }
+
+void SceneContext::useDevice(irr::IrrlichtDevice* engine) {
+    device = engine;
+    videoDriver = engine->getVideoDriver();
+    sceneManager = engine->getSceneManager();
+    guiEnvironment = engine->getGUIEnvironment();
+    gpuServices = videoDriver->getGPUProgrammingServices();
+}

@@ -16,6 +16,9 @@ struct SceneContext {
     SoundBank* soundBank = nullptr;
     EventRelay* eventRelay = nullptr;  // null: screens become the device's receiver directly
     FrameClock* clock = nullptr;       // null: the device's own timer
+
+    // The device and the engine parts borrowed from it; the other fields stay as they are.
+    void useDevice(irr::IrrlichtDevice* engine);
 };
 
 class SceneBase {
