@@ -209,7 +209,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_race_frames: run it in the game folder (local/kvx.conf)\n");
         return 1;
     }
-    if (options.table) return runTable(argv[0][0] == '/' ? argv[0] : (std::string(getcwd(nullptr, 0)) + "/" + argv[0]).c_str(), options);
+    if (options.table) {
+        // Each row runs this program again, found through /proc whatever the working folder.
+        char self[4096] = {};
+        if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0) return 1;
+        return runTable(self, options);
+    }
 
     SDL_Init(SDL_INIT_EVENTS);
     const bool antiAlias = options.antiAlias < 0 ? kvxConf.antiAlias : options.antiAlias == 1;

@@ -20,6 +20,7 @@ namespace {
 IrrlichtDevice* attachedDevice = nullptr;
 core::dimension2du window(kPictureWidth, kPictureHeight);
 GLuint pictureTexture = 0;
+GLint textureUnits = 0;  // the fixed-function units, asked once with the texture
 bool reposting = false;
 
 const core::dimension2du kPicture(kPictureWidth, kPictureHeight);
@@ -37,12 +38,12 @@ void drawScaledPicture() {
     const core::recti target = pictureRect(window);
 
     glPushAttrib(GL_ALL_ATTRIB_BITS);
-    GLint program = 0, activeUnit = GL_TEXTURE0, units = 1, bound = 0;
+    GLint program = 0, activeUnit = GL_TEXTURE0, bound = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &program);
     glGetIntegerv(GL_ACTIVE_TEXTURE, &activeUnit);
-    glGetIntegerv(GL_MAX_TEXTURE_UNITS, &units);
+    if (!textureUnits) glGetIntegerv(GL_MAX_TEXTURE_UNITS, &textureUnits);
     glUseProgram(0);
-    for (GLint unit = units - 1; unit >= 0; --unit) {
+    for (GLint unit = textureUnits - 1; unit >= 0; --unit) {
         glActiveTexture(GL_TEXTURE0 + unit);
         glDisable(GL_TEXTURE_2D);
     }
@@ -143,6 +144,7 @@ void attach(IrrlichtDevice* device) {
 void detach() {
     if (pictureTexture && attachedDevice) glDeleteTextures(1, &pictureTexture);
     pictureTexture = 0;
+    textureUnits = 0;
     attachedDevice = nullptr;
     window = kPicture;
 }
