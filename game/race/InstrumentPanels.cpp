@@ -1,6 +1,7 @@
 // Where the instrument panels stand and in which order they are drawn.
 #include "race/InstrumentPanels.h"
 
+#include "race/RaceInstrument.h"
 #include "shell/framework/ScreenPictures.h"
 
 #include <cstdio>
@@ -9,7 +10,14 @@ using namespace irr;
 
 namespace {
 constexpr const char* kPanelFront = "data/gui/race_panel_front.png";
+
+// A gauge is drawn only over the part of its target the instrument draws into (the rest stays
+// transparent), so the blending of a whole 512 x 512 picture is not paid every frame.
+TrimmedGuiImage* trimToInstrumentArea(TrimmedGuiImage* gauge) {
+    if (gauge->getImage()) gauge->setDrawnPart(RaceInstrument::kInstrumentArea);
+    return gauge;
 }
+}  // namespace
 
 void InstrumentPanels::addPanels(video::IVideoDriver* videoDriver, gui::IGUIEnvironment* environment) {
     driver = videoDriver;
@@ -31,9 +39,9 @@ void InstrumentPanels::addDriveModeSigns(int32_t driveMode) {
 
 void InstrumentPanels::addGauges(video::ITexture* speedTexture, video::ITexture* axisTexture) {
     const int W = width, H = height;
-    speedGauge = addGuiTextureImage(gui, speedTexture, W - 352, H - 352, kGaugeSize);
+    speedGauge = trimToInstrumentArea(addGuiTextureImage(gui, speedTexture, W - 352, H - 352, kGaugeSize));
     speedFrontPanel = addGuiPicture(driver, gui, kPanelFront, W - 352, H - 352, nullptr);
-    axisGauge = addGuiTextureImage(gui, axisTexture, -2, H - 354, kGaugeSize);
+    axisGauge = trimToInstrumentArea(addGuiTextureImage(gui, axisTexture, -2, H - 354, kGaugeSize));
     axisFrontPanel = addGuiPicture(driver, gui, kPanelFront, -5, H - 354, nullptr);
 }
 

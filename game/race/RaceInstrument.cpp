@@ -10,6 +10,8 @@ using namespace irr;
 
 const video::SColor RaceInstrument::kLitColour(0xFFA0A0DC);
 const video::SColor RaceInstrument::kUnlitColour(0xFF3C3C3C);
+// The same rectangle as AREA in data/shader/sd_simpleBlur.vert.
+const core::recti RaceInstrument::kInstrumentArea(40, 40, 320, 300);
 
 namespace {
 
@@ -123,10 +125,10 @@ u32 RaceInstrument::getMaterialCount() const { return 1; }
 video::SMaterial& RaceInstrument::getMaterial(u32) { return Material; }
 
 bool RaceInstrument::pictureIsCurrent(const PictureKey& key) {
-    if (pictureShown && key == shownKey) return true;
+    redrew = !(pictureShown && key == shownKey);
     shownKey = key;
     pictureShown = true;
-    return false;
+    return !redrew;
 }
 
 void RaceInstrument::beginDrawing() {

@@ -12,6 +12,9 @@ class RaceInstrument : public irr::scene::ISceneNode {
 public:
     static constexpr irr::s32 kArcSegments = 120;
     static constexpr irr::u32 kTargetSize = 512;
+    // The part of the targets the instruments draw into, with room for the glow (target pixels):
+    // the glow shader shades only this, and outside it the output stays transparent.
+    static const irr::core::recti kInstrumentArea;
 
     // One straight stroke of the arc or a lamp band, in target pixels.
     struct Stroke {
@@ -38,6 +41,10 @@ public:
     static irr::s32 litSegments(irr::s32 value, irr::s32 maximum);
 
     ~RaceInstrument() override;
+
+    // Whether the last render drew the picture anew (false: the old one was still right, or
+    // there was nothing to draw into).
+    bool redrewLastTime() const { return redrew; }
 
     // Stores the value the arc shows and its full scale.
     virtual void setGaugeValue(irr::s32 value, irr::s32 maximum);
@@ -87,4 +94,5 @@ protected:
 private:
     PictureKey shownKey{};
     bool pictureShown = false;
+    bool redrew = false;
 };

@@ -7,15 +7,23 @@ gui::IGUIImage* addGuiPicture(video::IVideoDriver* videoDriver, gui::IGUIEnviron
                               const char* path, int x, int y, gui::IGUIElement* parent, bool visible, bool* loaded) {
     video::ITexture* texture = videoDriver->getTexture(path);
     if (loaded) *loaded = texture != nullptr;
-    gui::IGUIImage* image = guiEnvironment->addImage(texture, core::position2di(x, y), true, parent);
+    core::dimension2di size(0, 0);
+    if (texture) size = core::dimension2di(texture->getOriginalSize());
+    gui::IGUIImage* image = new TrimmedGuiImage(guiEnvironment, parent ? parent : guiEnvironment->getRootGUIElement(), -1,
+                                                core::recti(core::position2di(x, y), size));
+    image->setUseAlphaChannel(true);
+    image->setImage(texture);
     image->setVisible(visible);
+    image->drop();  // the parent holds it
     return image;
 }
 
-gui::IGUIImage* addGuiTextureImage(gui::IGUIEnvironment* guiEnvironment, video::ITexture* texture, int x, int y,
+TrimmedGuiImage* addGuiTextureImage(gui::IGUIEnvironment* guiEnvironment, video::ITexture* texture, int x, int y,
                                    int size) {
-    gui::IGUIImage* image = guiEnvironment->addImage(core::recti(x, y, x + size, y + size));
+    TrimmedGuiImage* image =
+        new TrimmedGuiImage(guiEnvironment, guiEnvironment->getRootGUIElement(), -1, core::recti(x, y, x + size, y + size));
     image->setImage(texture);
     image->setUseAlphaChannel(true);
+    image->drop();  // the GUI root holds it
     return image;
 }

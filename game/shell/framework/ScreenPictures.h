@@ -4,6 +4,8 @@
 
 #include <irrlicht.h>
 
+#include "shell/framework/TrimmedGuiImage.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -72,5 +74,5 @@ irr::gui::IGUIImage* addGuiPicture(irr::video::IVideoDriver* videoDriver, irr::g
 
 // An image `size` pixels square at (x, y) showing `texture` (null: empty) with its alpha: the
 // instruments' render targets on the screen.
-irr::gui::IGUIImage* addGuiTextureImage(irr::gui::IGUIEnvironment* guiEnvironment, irr::video::ITexture* texture,
+TrimmedGuiImage* addGuiTextureImage(irr::gui::IGUIEnvironment* guiEnvironment, irr::video::ITexture* texture,
                                         int x, int y, int size);
