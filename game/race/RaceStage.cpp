@@ -341,10 +341,16 @@ void RaceStage::drawFrame() {
     drawn(FramePartObserver::Begin);
     speed.setGaugeValue(static_cast<s32>(craft.velocity.getLength()) / 50, kSpeedScale);
     speed.setLamps(craft.thrustKey == 1 || craft.steerThrust == 1, craft.brakeKey == 1 || craft.steerBrake == 1);
-    speed.render();
     axis.setGaugeValue(static_cast<s32>(craft.battery), static_cast<s32>(craft.batteryCapacity));
     axis.setAttitude(craft.bodyNode->getRotation(), craft.velocity.getHorizontalAngle());
-    axis.render();
+    // The instruments take turns: when both changed, one redraws this frame and the other keeps
+    // its picture, one frame old, until the next. A redraw (two passes and a glow) costs as much
+    // as a tenth of a software-drawn frame, and a frame's lag on a gauge is not seen.
+    RaceInstrument* first = (gaugeTurn & 1) ? static_cast<RaceInstrument*>(&axis) : &speed;
+    RaceInstrument* second = (gaugeTurn & 1) ? static_cast<RaceInstrument*>(&speed) : &axis;
+    first->render();
+    if (!first->redrewLastTime()) second->render();
+    else ++gaugeTurn;
     drawn(FramePartObserver::Gauges);
     owner.videoDriver->setRenderTarget(nullptr, true, true, video::SColor(255, 0, 0, 0));
     owner.sceneManager->drawAll();

@@ -152,4 +152,5 @@ private:
     void drawEveryNodeOnce();
 
     SceneBase& owner;
+    uint32_t gaugeTurn = 0;  // which instrument may redraw first in the next frame
 };
