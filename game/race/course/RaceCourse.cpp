@@ -142,13 +142,20 @@ bool RaceCourse::setUpCourse(video::IVideoDriver* driver, scene::ISceneManager* 
 
     resetLights();
     const CourseScenery& scenery = courseScenery[courseIndex];
+    // The sky's faces cover the screen at about one texel a pixel or larger, so they never use a
+    // smaller mip level: made without them, and drawn with plain bilinear filtering, which
+    // software OpenGL samples at a fraction of the cost of a mip-mapped texture.
     video::ITexture* faces[6];
+    const bool mipMaps = driver->getTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS);
+    driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, false);
     for (int f = 0; f < 6; ++f) {
         const std::string path = std::string("data/model/") + scenery.skyFaces[f] + ".jpg";
         faces[f] = skyTextures[f] = driver->getTexture(path.c_str());
     }
+    driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, mipMaps);
     skyBoxes[courseIndex] =
         manager->addSkyBoxSceneNode(faces[0], faces[1], faces[2], faces[3], faces[4], faces[5], nullptr, -1);
+    if (skyBoxes[courseIndex]) skyBoxes[courseIndex]->setMaterialFlag(video::EMF_USE_MIP_MAPS, false);
     addLights(scenery);
 
     buildPanels(courseIndex);
