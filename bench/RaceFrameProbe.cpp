@@ -13,6 +13,8 @@
 #include "craft/ShuttleShipMine.h"
 #include "race/RaceStage.h"
 #include "race/SceneRace.h"
+#include "race/course/CourceCircleSceneNode.h"
+#include "race/course/RaceCourse.h"
 #include "shell/archive/KvxArchiveLoader.h"
 #include "shell/framework/FramePresent.h"
 #include "shell/framework/SoundBank.h"
@@ -50,6 +52,7 @@ struct Options {
     bool parts = false;
     bool table = false;
     bool textures = false;  // list every texture held at the end
+    std::string leaveOut;   // parts of the picture not drawn, to see what each costs
 };
 
 const char* const kPartNames[] = {"logic and clear", "gauges", "3D scene", "own flames", "GUI", "lens flare"};
@@ -58,6 +61,7 @@ constexpr int kPartCount = 6;  // Begin .. Flare; "present" follows
 // Frame times of the racing phase, and with --parts the cost of each part.
 struct Probe : FramePartObserver {
     bool parts = false;
+    std::string leaveOut;
     bool racing = false;
     int32_t racingTicks = 0, retireAfter = 0;
     Clock::time_point tickStart, lastMark, raceStart, raceEnd;
@@ -110,6 +114,43 @@ private:
     Probe& probe;
 };
 
+// Hides the named parts of the picture (a comma-separated list of sky, tunnel, gates, structures,
+// rivals, gui, or of the GUI panels, gauges): the frame without them shows what they cost.
+void leaveOut(SceneRace& race, const std::string& names) {
+    const auto named = [&names](const char* part) {
+        return ("," + names + ",").find(std::string(",") + part + ",") != std::string::npos;
+    };
+    RaceCourse& course = *race.stage.course;
+    if (named("sky"))
+        for (scene::ISceneNode* sky : course.skyBoxes)
+            if (sky) sky->setVisible(false);
+    for (int32_t i = 0; i < kLayoutRingSlots; ++i) {
+        if (named("tunnel") && course.tubeNodes[i]) course.tubeNodes[i]->setVisible(false);
+        if (named("gates") && course.ringNodes[i]) course.ringNodes[i]->setVisible(false);
+    }
+    if (named("structures")) {
+        std::vector<scene::ISceneNode*> nodes{course.centralStand, course.station, course.containerShips[0],
+                                              course.containerShips[1], course.stands[0], course.stands[1]};
+        nodes.insert(nodes.end(), std::begin(course.panels), std::end(course.panels));
+        nodes.insert(nodes.end(), std::begin(course.rails), std::end(course.rails));
+        nodes.insert(nodes.end(), std::begin(course.containers), std::end(course.containers));
+        nodes.insert(nodes.end(), std::begin(course.objectNodes), std::end(course.objectNodes));
+        for (scene::ISceneNode* node : nodes)
+            if (node) node->setVisible(false);
+    }
+    if (named("rivals"))
+        for (ShuttleShip* rival : race.stage.rivals)
+            if (rival && rival->bodyNode) rival->bodyNode->setVisible(false);
+    if (named("gui")) race.guiEnvironment->getRootGUIElement()->setVisible(false);
+    InstrumentPanels& panels = race.stage.panels;
+    if (named("panels"))
+        for (gui::IGUIImage* image : {panels.speedPanel, panels.axisPanel, panels.speedFrontPanel, panels.axisFrontPanel})
+            if (image) image->setVisible(false);
+    if (named("gauges"))
+        for (gui::IGUIImage* image : {panels.speedGauge, panels.axisGauge})
+            if (image) image->setVisible(false);
+}
+
 double percentile(std::vector<double> values, double p) {
     if (values.empty()) return 0.0;
     std::sort(values.begin(), values.end());
@@ -147,6 +188,7 @@ bool parseOptions(int argc, char** argv, Options& o) {
         } else if (a == "--parts") o.parts = true;
         else if (a == "--table") o.table = true;
         else if (a == "--textures") o.textures = true;
+        else if (a == "--leave-out" && hasValue) o.leaveOut = argv[++i];
         else return false;
     }
     return o.course >= 0 && o.course < kCourseCount;
@@ -202,7 +244,7 @@ int main(int argc, char** argv) {
     Options options;
     if (!parseOptions(argc, argv, options)) {
         std::fprintf(stderr, "usage: bench_race_frames [--course N] [--seconds S] [--aa on|off|shipped] "
-                             "[--window WxH | --fullscreen WxH] [--parts] [--textures] [--table]\n");
+                             "[--window WxH | --fullscreen WxH] [--parts] [--textures] [--leave-out sky,tunnel,gates,structures,rivals,gui,panels,gauges] [--table]\n");
         return 2;
     }
     if (read_config_file() != 0) {
@@ -248,6 +290,7 @@ int main(int argc, char** argv) {
 
     Probe probe;
     probe.parts = options.parts;
+    probe.leaveOut = options.leaveOut;
     probe.retireAfter = 40 * options.seconds;
     ProbeRace race(context, &record, probe);
     race.autopilot = true;
@@ -275,6 +318,7 @@ int main(int argc, char** argv) {
             return;
         }
         if (!p.racing) {
+            if (!p.leaveOut.empty()) leaveOut(r, p.leaveOut);
             p.racing = true;
             p.raceStart = Clock::now();
             r.stage.partObserver = &p;
