@@ -43,6 +43,9 @@ constexpr f32 kNosePitchLimit = 60.0f;  // the nose is kept this far from straig
 // good: counts on more of both engines and spends its battery down to a tenth, raising its top
 // speed while the battery would last. best: plans with all of both engines, lets the craft drift
 // further while it swings round and leaves almost nothing in the battery.
+// The reserve is a floor, not a goal: the spare battery only buys top speed, so a craft whose
+// corners hold it below that speed ends with more. The starting craft is such a one: its main
+// engine drains 3 a second and fires most of a race, which leaves about half of 1200.
 const PilotStyle kStyles[kPilotSkillCount] = {
     // grip  brake  drift  top speed  reserve slowest fastest sight
     {0.9f,   0.6f,  0.45f, kTopSpeed, 0.15f,  0.6f,   1.0f,   kSightDistance},
