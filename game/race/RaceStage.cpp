@@ -353,6 +353,7 @@ void RaceStage::drawFrame() {
     else ++gaugeTurn;
     drawn(FramePartObserver::Gauges);
     owner.videoDriver->setRenderTarget(nullptr, true, true, video::SColor(255, 0, 0, 0));
+    if (camera) course->chooseGateDetail(camera->getAbsolutePosition());
     owner.sceneManager->drawAll();
     drawn(FramePartObserver::Scene);
     // The player's flames are drawn by hand, trail and glow of each nozzle in turn.

@@ -245,6 +245,9 @@ void RaceCourse::addSpinner(scene::ISceneNode* node) {
 bool RaceCourse::buildRings(int32_t) {
     gateMesh = sceneManager->getMesh(kRingMeshFile);
     markerMesh = sceneManager->getMesh(kMarkerMeshFile);
+    farGateMesh = sceneManager->getMesh(kFarRingMeshFile);
+    // Shown in turns with the full gate, it never changes: it stays on the card.
+    if (farGateMesh) farGateMesh->setHardwareMappingHint(scene::EHM_STATIC);
     ringCount = 0;
     if (!gateMesh) {
         // No ring gates, no race: the craft count rings modulo the ring count.
@@ -261,6 +264,7 @@ bool RaceCourse::buildRings(int32_t) {
             gateMesh, nullptr, -1, worldPosition(ring), core::vector3df(ring.rotation[0], ring.rotation[1], ring.rotation[2]),
             core::vector3df(scale, scale, scale));
         ringNodes[i] = node;
+        gateIsFar[i] = false;
         ++ringCount;
         node->setMaterialFlag(video::EMF_NORMALIZE_NORMALS, true);
         node->setVisible((ring.visible & 0xFF) != 0);
@@ -302,6 +306,24 @@ bool RaceCourse::buildRings(int32_t) {
         tube->verticesPlaced();
     }
     return true;
+}
+
+void RaceCourse::chooseGateDetail(const core::vector3df& eye) {
+    if (!farGateMesh || !gateMesh) return;
+    // A little give either side of the distance, so a gate at the edge does not flicker between
+    // the two with every small move of the camera.
+    constexpr f32 kNear = kFarGateDistance * 0.95f, kFar = kFarGateDistance * 1.05f;
+    for (int32_t i = 0; i < ringCount; ++i) {
+        scene::IAnimatedMeshSceneNode* node = ringNodes[i];
+        if (!node) continue;
+        const f32 distance = node->getAbsolutePosition().getDistanceFrom(eye);
+        const bool far = gateIsFar[i] ? distance > kNear : distance > kFar;
+        if (far == gateIsFar[i]) continue;
+        gateIsFar[i] = far;
+        node->setMesh(far ? farGateMesh : gateMesh);
+        // A new mesh brings its own materials: the gate's scaled normals need renormalising again.
+        node->setMaterialFlag(video::EMF_NORMALIZE_NORMALS, true);
+    }
 }
 
 void RaceCourse::buildListedObjects(int32_t) {

@@ -18,6 +18,10 @@ class RaceCourse {
 public:
     static constexpr const char* kRingMeshFile = "data/model/ring.x";
     static constexpr const char* kMarkerMeshFile = "data/model/ring2.x";
+    // The same gate in less detail, shown from this far away (world units): there the whole gate
+    // spans under about 60 pixels, and the full gate's triangles only cost time.
+    static constexpr const char* kFarRingMeshFile = "data/model/ring_far.x";
+    static constexpr float kFarGateDistance = 50000.0f;
     static constexpr int32_t kMarkerEvery = 12;  // rings 12, 24, 36, ... carry a spinning marker
 
     RaceCourse();
@@ -73,6 +77,12 @@ public:
     irr::scene::IAnimatedMesh* markerMesh;
     irr::scene::IAnimatedMeshSceneNode* markerNodes[kLayoutRingSlots / kMarkerEvery + 1];
     CourceCircleSceneNode* tubeNodes[kLayoutRingSlots];
+
+    // The gates far from `eye` show the far gate, the others the full one (without the far mesh,
+    // every gate stays full).
+    void chooseGateDetail(const irr::core::vector3df& eye);
+    irr::scene::IAnimatedMesh* farGateMesh = nullptr;
+    bool gateIsFar[kLayoutRingSlots] = {};
 
     // Gantries of the object list.
     irr::scene::IAnimatedMesh* objectMesh;

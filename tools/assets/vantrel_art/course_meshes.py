@@ -58,16 +58,18 @@ LAMP_RED = _mat("lamp_red", (0.2, 0.2, 0.2), (1.0, 0.35, 0.3))
 GLASS = _mat("glass", (0.3, 0.4, 0.6), (0.25, 0.35, 0.55), None, 40.0, (0.9, 0.9, 1.0))
 
 
-def _ring_gate():
+def _ring_gate(segments=64, beveled=True):
+    """The ring gate; with fewer segments and plain boxes it is the gate seen from afar, where
+    the whole gate spans a few dozen pixels and the full one's 3000 triangles cost for nothing."""
     m = mk.XMesh("ring_gate")
     band = _mat("gate_band", (0.5, 0.5, 0.56), (0.32, 0.32, 0.42), "course_ring_band.png", 20.0, (0.4, 0.4, 0.5))
     glow = _mat("gate_glow", (0.1, 0.1, 0.1), (0.66, 0.68, 1.0))
     # The band: a bevelled rectangular section, inner radius 252, outer 292, 44 deep.
     prof = [(252, -14), (252, 14), (258, 22), (286, 22), (292, 14), (292, -14), (286, -22), (258, -22), (252, -14)]
-    m.add(band, mk.lathe(prof, 64, uv_repeat=4.0))
+    m.add(band, mk.lathe(prof, segments, uv_repeat=4.0))
     # A luminous lip on both faces, just outside the inner edge.
     for z in (-23.0, 23.0):
-        lip = mk.lathe([(258, z), (264, z)], 64, uv_repeat=4.0)
+        lip = mk.lathe([(258, z), (264, z)], segments, uv_repeat=4.0)
         if z < 0:
             lip.n[:, 2] = -1.0
         else:
@@ -77,10 +79,11 @@ def _ring_gate():
     # Eight beacons and eight clamps round the outside.
     for k in range(8):
         a = k * 45.0 + 22.5
-        beacon = mk.box(22, 14, 30, bevel=3).transformed(mk.chain(mk.rotate("z", a), mk.translate(0, 298, 0)))
+        beacon = mk.box(22, 14, 30, bevel=3 if beveled else 0).transformed(mk.chain(mk.rotate("z", a),
+                                                                                     mk.translate(0, 298, 0)))
         m.add(LAMP_MINT if k % 2 else LAMP_COOL, beacon)
-        clamp = mk.box(16, 26, 52, bevel=4, uv_scale=1 / 64).transformed(mk.chain(mk.rotate("z", a + 22.5),
-                                                                                   mk.translate(0, 296, 0)))
+        clamp = mk.box(16, 26, 52, bevel=4 if beveled else 0, uv_scale=1 / 64).transformed(
+            mk.chain(mk.rotate("z", a + 22.5), mk.translate(0, 296, 0)))
         m.add(TRIM, clamp)
     return m
 
@@ -367,6 +370,7 @@ def _ship(kind):
 # The meshes, their files and the node scale each is shown at (normals are stored for it).
 MESHES = [
     ("data/model/ring.x", _ring_gate, 1.0),        # the ring nodes renormalise their normals
+    ("data/model/ring_far.x", lambda: _ring_gate(24, False), 1.0),  # the same gate seen from afar
     ("data/model/ring2.x", _marker, 20.0),
     ("data/model/ami01.x", _gantry, 25.0),
     ("data/model/stand02_0.x", _central_stand, 50.0),
