@@ -15,6 +15,7 @@
 #include "race/SceneRace.h"
 #include "race/course/CourceCircleSceneNode.h"
 #include "race/course/RaceCourse.h"
+#include "shell/SceneDriver.h"
 #include "shell/archive/KvxArchiveLoader.h"
 #include "shell/framework/FramePresent.h"
 #include "shell/framework/SoundBank.h"
@@ -195,14 +196,15 @@ bool parseOptions(int argc, char** argv, Options& o) {
 }
 
 // The practice track and the three courses with the lowest frame rate in a scan of all thirteen
-// (ARIES, TAURUS, PISCES), with anti-aliasing off and on: each row a fresh process.
+// (ARIES, TAURUS, PISCES), with anti-aliasing as the game would choose it from the shipped
+// settings on this machine ("shipped"), off and on: each row a fresh process.
 int runTable(const char* self, const Options& o) {
     const int32_t courses[] = {0, 1, 2, 12};
-    std::printf("%-10s %-3s %6s %7s %6s %6s %6s %6s %8s\n", "course", "AA", "FPS", "drawn", "p50", "p95", "p99", "max",
+    std::printf("%-10s %-7s %6s %7s %6s %6s %6s %6s %8s\n", "course", "AA", "FPS", "drawn", "p50", "p95", "p99", "max",
                 "peak MB");
     std::fflush(stdout);
     for (int32_t course : courses) {
-        for (const char* aa : {"off", "on"}) {
+        for (const char* aa : {"shipped", "off", "on"}) {
             std::vector<std::string> args = {self, "--course", std::to_string(course), "--seconds",
                                              std::to_string(o.seconds), "--aa", aa};
             if (o.window != core::dimension2du(1024, 768)) {
@@ -230,7 +232,7 @@ int runTable(const char* self, const Options& o) {
             waitpid(child, nullptr, 0);
             // The row is the child's line that starts with "row ".
             const size_t at = text.find("row ");
-            std::printf("%-10s %-3s %s", courseTable[course].name, aa,
+            std::printf("%-10s %-7s %s", courseTable[course].name, aa,
                         at == std::string::npos ? "failed\n" : text.substr(at + 4, text.find('\n', at) - at - 3).c_str());
             std::fflush(stdout);
         }
@@ -259,7 +261,10 @@ int main(int argc, char** argv) {
     }
 
     SDL_Init(SDL_INIT_EVENTS);
-    const bool antiAlias = options.antiAlias < 0 ? kvxConf.antiAlias : options.antiAlias == 1;
+    // "shipped": what the game itself would choose from the settings file on this machine.
+    std::string antiAliasNote;
+    const bool antiAlias =
+        options.antiAlias < 0 ? antiAliasSamples(kvxConf, antiAliasNote) > 0 : options.antiAlias == 1;
     SIrrlichtCreationParameters params;
     params.DriverType = video::EDT_OPENGL;
     params.WindowSize = options.window;

@@ -51,6 +51,8 @@ core::dimension2du chooseWindowSize(const KVXConf& conf) {
     if (conf.fullScreen) return core::dimension2du(desktop.width, desktop.height);
     return present::windowSizeFor(scale, core::dimension2du(desktop.workWidth, desktop.workHeight), kTitleBarRoom);
 }
+}  // namespace
+
 // Multisampling as the settings ask, except on software OpenGL: there it about halves the frame
 // rate, so it is used only when the player asked for it there too. `note` says why, for the log.
 int antiAliasSamples(const KVXConf& conf, std::string& note) {
@@ -67,7 +69,6 @@ int antiAliasSamples(const KVXConf& conf, std::string& note) {
            " (software OpenGL), where it about halves the frame rate; VantrelConfig can turn it on there too.";
     return 0;
 }
-}  // namespace
 
 SceneDriver::SceneDriver() = default;
 

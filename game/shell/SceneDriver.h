@@ -9,8 +9,14 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <string>
 
+struct KVXConf;
 struct SoundBank;
+
+// The multisampling samples for the window: 4 when the settings ask for anti-aliasing, except on
+// software OpenGL, where only `antiAliasOnSoftware` also asks for it; `note` says why for the log.
+int antiAliasSamples(const KVXConf& conf, std::string& note);
 class SceneLoop;
 class SceneLogo;
 class SceneOpening;
