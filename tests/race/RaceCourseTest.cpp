@@ -22,7 +22,7 @@ const char* const kCourseMeshes[] = {
     "data/model/rail01.x",        "data/model/rail02.x",       "data/model/station00.x",
     "data/model/station01.x",     "data/model/station02.x",    "data/model/panel02e.x",
     "data/model/panel02be.x",     "data/model/container00.x",  "data/model/container01.x",
-    "data/model/container_ship00.x", "data/model/container_ship01.x"};
+    "data/model/container_ship00.x", "data/model/container_ship01.x", "data/model/ring_far.x"};
 
 bool near(const core::vector3df& a, const core::vector3df& b, f32 tolerance = 0.5f) {
     return a.getDistanceFrom(b) <= tolerance;
@@ -481,3 +481,41 @@ TEST_F(RaceCourseTest, TearDownLetsGoOfTheTunnelAndSetUpBuildsAnew) {
 }
 
 }  // namespace
+
+TEST_F(RaceCourseTest, GatesFarFromTheCameraShowTheFarGateWithAMarginAgainstFlicker) {
+    provideMeshes();
+    // Rings every 20000 units along -z, the second hidden (it keeps its visibility either way).
+    const RingLayout layout = layoutOf({ring(0, 0, 0), ring(0, 0, -400, 180.0f, 0), ring(0, 0, -800),
+                                        ring(0, 0, -1200), ring(0, 0, -1600)});
+    RaceCourse course;
+    ASSERT_TRUE(build(course, layout));
+    scene::IAnimatedMesh* full = scene->getMesh(RaceCourse::kRingMeshFile);
+    scene::IAnimatedMesh* far = scene->getMesh(RaceCourse::kFarRingMeshFile);
+    ASSERT_NE(full, far);
+    const auto meshes = [&] {  // per gate: N the full mesh, F the far one
+        std::string shown;
+        for (int32_t i = 0; i < course.ringCount; ++i) {
+            scene::IAnimatedMesh* mesh = course.ringNodes[i]->getMesh();
+            shown += mesh == far ? 'F' : mesh == full ? 'N' : '?';
+        }
+        return shown;
+    };
+    EXPECT_EQ(meshes(), "NNNNN");
+
+    // From the first ring: up to 50000 (with 5 % to spare) near; 60000 and 80000 away far.
+    course.chooseGateDetail(core::vector3df(0, 0, 0));
+    EXPECT_EQ(meshes(), "NNNFF");
+    EXPECT_TRUE(course.ringNodes[3]->getMaterial(0).NormalizeNormals) << "the far gate is scaled like the full one";
+    EXPECT_FALSE(course.ringNodes[1]->isVisible());
+
+    // 8000 units on, ring 3 is 52000 away: nearer than 52500 but not than 47500, so it stays
+    // far. 13000 on, at 47000, it comes near; ring 0 is near all along.
+    course.chooseGateDetail(core::vector3df(0, 0, -8000));
+    EXPECT_EQ(meshes(), "NNNFF");
+    course.chooseGateDetail(core::vector3df(0, 0, -13000));
+    EXPECT_EQ(meshes(), "NNNNF");
+    // From the last ring, ring 0 (80000) and ring 1 (60000) go far; the hidden one stays hidden.
+    course.chooseGateDetail(core::vector3df(0, 0, -80000));
+    EXPECT_EQ(meshes(), "FFNNN");
+    EXPECT_FALSE(course.ringNodes[1]->isVisible());
+}
