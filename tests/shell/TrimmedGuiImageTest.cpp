@@ -84,7 +84,7 @@ protected:
 
 TEST_F(TrimmedGuiImageScreen, DrawsTheSamePixelsAsTheEnginesPictureAtAFractionOfTheArea) {
     // The race's instrument pictures, placed as the race places them (partly off the screen),
-    // drawn whole and then faded.
+    // drawn whole, faded and faded out.
     const struct {
         const char* path;
         core::position2di at;
@@ -96,7 +96,7 @@ TEST_F(TrimmedGuiImageScreen, DrawsTheSamePixelsAsTheEnginesPictureAtAFractionOf
         {"data/gui/time_meter.png", {730, 0}, false},
     };
     for (const auto& p : pictures) {
-        for (u32 alpha : {255u, 120u}) {
+        for (u32 alpha : {255u, 120u, 0u}) {
             SCOPED_TRACE(std::string(p.path) + " alpha " + std::to_string(alpha));
             video::ITexture* texture = driver->getTexture(p.path);
             ASSERT_NE(texture, nullptr);

@@ -99,7 +99,10 @@ void TrimmedGuiImage::findParts() {
 void TrimmedGuiImage::draw() {
     if (!IsVisible) return;
     video::IVideoDriver* driver = Environment->getVideoDriver();
-    if (!texture) {
+    if (texture && color.getAlpha() == 0) {
+        // Faded out all the way, as a banner is once it has gone: blending it would change no
+        // pixel, yet software OpenGL would still pay for every one.
+    } else if (!texture) {
         // As the engine's picture without a texture: a dark rectangle.
         if (gui::IGUISkin* skin = Environment->getSkin())
             skin->draw2DRectangle(this, skin->getColor(gui::EGDC_3D_DARK_SHADOW), AbsoluteRect, &AbsoluteClippingRect);

@@ -1,5 +1,6 @@
-// A GUI picture drawn only where its texture holds a visible pixel: the screen's panels and frames
-// are mostly transparent, and on software OpenGL every blended pixel costs, seen or not.
+// A GUI picture drawn only where its texture holds a visible pixel, and not at all while faded out
+// completely: the screen's panels and frames are mostly transparent, banners stay shown at alpha 0
+// once gone, and on software OpenGL every blended pixel costs, seen or not.
 #pragma once
 
 #include <irrlicht.h>
