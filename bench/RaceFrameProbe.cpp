@@ -143,6 +143,18 @@ void leaveOut(SceneRace& race, const std::string& names) {
         for (ShuttleShip* rival : race.stage.rivals)
             if (rival && rival->bodyNode) rival->bodyNode->setVisible(false);
     if (named("gui")) race.guiEnvironment->getRootGUIElement()->setVisible(false);
+    if (named("list")) {
+        std::vector<gui::IGUIElement*> stack{race.guiEnvironment->getRootGUIElement()};
+        while (!stack.empty()) {
+            gui::IGUIElement* e = stack.back();
+            stack.pop_back();
+            if (!e->isVisible()) continue;
+            const core::recti r = e->getAbsoluteClippingRect();
+            std::printf("gui %d %dx%d at %d,%d %s\n", e->getType(), r.getWidth(), r.getHeight(), r.UpperLeftCorner.X,
+                        r.UpperLeftCorner.Y, core::stringc(e->getText()).c_str());
+            for (gui::IGUIElement* c : e->getChildren()) stack.push_back(c);
+        }
+    }
     InstrumentPanels& panels = race.stage.panels;
     if (named("panels"))
         for (gui::IGUIImage* image : {panels.speedPanel, panels.axisPanel, panels.speedFrontPanel, panels.axisFrontPanel})
