@@ -11,6 +11,7 @@
 #include "effects/ISimpleMotionBlur2.h"
 #include "effects/LensFlareEffect.h"
 #include "race/RaceAxisIndicator.h"
+#include "race/SkyHandOff.h"
 #include "race/course/NextGateMarker.h"
 #include "race/course/RaceCourse.h"
 #include "race/RaceSpeedIndicator.h"
@@ -34,6 +35,8 @@ bool RaceStage::buildCourse(int32_t courseIndex) {
     if (!course) course = new RaceCourse();
     if (!course->setUp(owner.videoDriver, owner.sceneManager, courseIndex)) return false;
     track.readCourse(*course);
+    // Added after the course's sky box, so drawn right after it.
+    (new SkyHandOff(owner.sceneManager))->drop();
     // The scene was cleared since the last race: a new sign, owned by the scene from here on.
     gateMarker = new NextGateMarker(owner.sceneManager);
     gateMarker->drop();

@@ -153,6 +153,10 @@ core::dimension2du windowSize() { return window; }
 
 bool scaled() { return window != kPicture; }
 
+void sendDrawnSoFar(video::IVideoDriver* driver) {
+    if (driver->getDriverType() == video::EDT_OPENGL) glFlush();
+}
+
 void endFrame(video::IVideoDriver* driver) {
     if (attachedDevice && scaled() && driver->getDriverType() == video::EDT_OPENGL) drawScaledPicture();
     driver->endScene();

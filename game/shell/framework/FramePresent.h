@@ -38,6 +38,11 @@ bool scaled();
 // (the driver's endScene). Every screen ends its frames here.
 void endFrame(irr::video::IVideoDriver* driver);
 
+// Hands what the frame has drawn so far to OpenGL to work on, without waiting for it: software
+// OpenGL then fills those pixels on its own threads while this one sends the rest of the frame.
+// Does nothing on another driver.
+void sendDrawnSoFar(irr::video::IVideoDriver* driver);
+
 // Passes a pointer event on in picture coordinates when the picture is scaled: the event goes
 // through the device again, mapped, and true says the window-coordinate original is done with.
 // Every other event, and every event of an unscaled window, gives false and goes on unchanged.
