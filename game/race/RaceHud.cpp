@@ -17,7 +17,7 @@ core::stringw widen(const std::string& text) { return core::stringw(text.c_str()
 }  // namespace
 
 bool RaceHud::load(video::IVideoDriver* videoDriver, gui::IGUIEnvironment* environment, InstrumentPanels& instruments,
-                   int32_t driveMode) {
+                   int32_t driveMode, int32_t courseIndex) {
     driver = videoDriver;
     panels = &instruments;
     gui = environment;
@@ -43,7 +43,12 @@ bool RaceHud::load(video::IVideoDriver* videoDriver, gui::IGUIEnvironment* envir
     char path[64];
     for (int i = 0; i < kCourseTitles; ++i) {
         std::snprintf(path, sizeof path, "data/gui/race_op_%d.png", i);
-        courseTitles[i] = picture(path, 0, H / 2 - 200, false);
+        if (i == courseIndex) {
+            courseTitles[i] = picture(path, 0, H / 2 - 200, false);
+        } else {
+            courseTitles[i] = addGuiTextureImage(gui, nullptr, 0, H / 2 - 200, 0);
+            courseTitles[i]->setVisible(false);
+        }
     }
     bannerBackdrop = picture("data/gui/race_rd_back1.png", 0, H / 2 - 200, false);
     finishBackdrop = picture("data/gui/race_rd_back2.png", 0, H / 2 - 200, false);

@@ -47,7 +47,7 @@ bool SceneRace::loadHudResources() {
     screenWidth = static_cast<int32_t>(screen.Width);
     screenHeight = static_cast<int32_t>(screen.Height);
     raceOver = 0;
-    hudLoaded = hud.load(videoDriver, guiEnvironment, stage.panels, progress->driveMode);
+    hudLoaded = hud.load(videoDriver, guiEnvironment, stage.panels, progress->driveMode, courseIndex);
     if (!hudLoaded) device->getLogger()->log("A race font is missing; the race is not flown.", ELL_ERROR);
     return hudLoaded;
 }
