@@ -142,6 +142,32 @@ namespace {
 // what the starting craft must manage on the courses open at the start (over three seeds).
 enum class OpenCourses { Any, PodiumOnEveryNotWinOnEvery, PodiumOnOne, WinOnOne };
 
+// The career policy counts a win double where it opens a course: not on a course of a level
+// already won or open anyway, nor on the top level, which opens nothing.
+TEST(CareerPolicy, AWinLeadsOnOnlyWhereItOpensACourse) {
+    const struct {
+        int8_t unlockLevel;
+        int32_t course;
+        bool opens;
+    } cases[] = {
+        {0, 1, false},   // ARIES: levels 1 to 3 are open from the start
+        {0, 3, true},    // GEMINI opens level 4
+        {3, 4, true},    // CANCER opens level 5
+        {4, 5, false},   // LEO: level 4 already won
+        {5, 10, true},   // CAPRICORN opens AQUARIUS and PISCES
+        {6, 12, false},  // PISCES: no course above level 7
+        {7, 11, false},
+    };
+    for (const auto& c : cases) {
+        ProgressRecord record;
+        initProgressRecord(record);
+        startCareer(record);
+        record.unlockLevel = c.unlockLevel;
+        EXPECT_EQ(careersim::winOpensACourse(record, c.course), c.opens)
+            << "course " << c.course << " at unlock level " << int(c.unlockLevel);
+    }
+}
+
 TEST_F(SimulatorTest, CareerGridHoldsForEveryModeAndPilot) {
     const struct {
         int32_t mode;

@@ -165,7 +165,7 @@ int32_t chooseCourse(const ProgressRecord& record, const CourseMemory memory[kCo
         if (courseLocked(c, record.unlockLevel)) continue;
         const CourseRow& row = courseTable[c];
         const bool leadsOn = record.results[c][0] == 0 &&
-                             (row.unlockLevel > record.unlockLevel || isEndingCourse(c));
+                             (winOpensACourse(record, c) || isEndingCourse(c));
         if (retryOnly && !leadsOn) continue;
         const CourseMemory& m = memory[c];
         float winShare = 1.0f, otherShare = 0.0f;  // untried with this craft: counted as a win
@@ -190,6 +190,14 @@ int32_t chooseCourse(const ProgressRecord& record, const CourseMemory memory[kCo
 }
 
 }  // namespace
+
+bool winOpensACourse(const ProgressRecord& record, int32_t courseIndex) {
+    const int32_t level = courseTable[courseIndex].unlockLevel;
+    if (level <= record.unlockLevel) return false;
+    for (int32_t c = 0; c < kCourseCount; ++c)
+        if (courseLocked(c, record.unlockLevel) && !courseLocked(c, level)) return true;
+    return false;
+}
 
 void playCareer(irr::scene::ISceneManager* manager, const CareerSetup& setup, ProbeTimes& probes, CareerLog& log) {
     log = CareerLog();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "career/data/CraftCatalogue.h"
+#include "career/data/ProgressRecord.h"
 #include "craft/PlayerPilot.h"
 
 namespace careersim {
@@ -52,6 +53,10 @@ public:
 private:
     std::map<std::vector<int32_t>, float> known;
 };
+
+// Whether a win on the course opens a course that is locked now: a win of the top level opens
+// none, so the policy does not count it as leading on.
+bool winOpensACourse(const ProgressRecord& record, int32_t courseIndex);
 
 // Plays one career. Same set-up, same log.
 void playCareer(irr::scene::ISceneManager* manager, const CareerSetup& setup, ProbeTimes& probes, CareerLog& log);
