@@ -25,7 +25,7 @@ public:
     // Fonts (the skin font becomes the GUI skin's default) and the static pictures, in drawing
     // order, the instrument panels among them. False as soon as a font is missing; then no
     // picture is created. Of the course titles only `courseIndex`'s gets its picture: no other is
-    // ever shown in the race, and the twelve others would hold some 45 MB.
+    // ever shown in the race, and the twelve others would hold some 25 MB.
     bool load(irr::video::IVideoDriver* driver, irr::gui::IGUIEnvironment* gui, InstrumentPanels& panels,
               int32_t driveMode, int32_t courseIndex);
     // The place and times texts, empty, and the pause sign, hidden.
