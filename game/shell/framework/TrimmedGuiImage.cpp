@@ -1,6 +1,7 @@
 // A GUI picture that draws only the tiles of its texture holding a visible pixel.
 #include "shell/framework/TrimmedGuiImage.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
