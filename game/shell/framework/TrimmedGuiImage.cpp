@@ -26,6 +26,7 @@ void TrimmedGuiImage::setImage(video::ITexture* image) {
 void TrimmedGuiImage::setDrawnPart(const core::recti& part) {
     parts.assign(1, part);
     offsets.assign(1, part.UpperLeftCorner);
+    batchParts.set_used(0);
 }
 
 std::vector<core::recti> TrimmedGuiImage::visibleTiles(const void* pixels, u32 width, u32 height, u32 pitch) {
@@ -82,6 +83,7 @@ std::vector<core::recti> TrimmedGuiImage::visibleTiles(const void* pixels, u32 w
 void TrimmedGuiImage::findParts() {
     parts.clear();
     offsets.clear();
+    batchParts.set_used(0);
     if (!texture) return;
     const core::dimension2du size = texture->getOriginalSize();
     parts.emplace_back(0, 0, static_cast<s32>(size.Width), static_cast<s32>(size.Height));
@@ -117,13 +119,14 @@ void TrimmedGuiImage::draw() {
             driver->draw2DImage(texture, AbsoluteRect.UpperLeftCorner, whole, &AbsoluteClippingRect, color, useAlpha);
         }
     } else if (!parts.empty()) {
-        core::array<core::position2di> at(offsets.size());
-        core::array<core::recti> from(parts.size());
-        for (size_t k = 0; k < parts.size(); ++k) {
-            at.push_back(offsets[k] + AbsoluteRect.UpperLeftCorner);
-            from.push_back(parts[k]);
+        // Kept between frames: only the positions follow the picture's place.
+        if (batchParts.size() != parts.size()) {
+            batchParts.set_used(0);
+            for (const core::recti& part : parts) batchParts.push_back(part);
+            batchPositions.set_used(static_cast<u32>(parts.size()));
         }
-        driver->draw2DImageBatch(texture, at, from, &AbsoluteClippingRect, color, true);
+        for (u32 k = 0; k < batchPositions.size(); ++k) batchPositions[k] = offsets[k] + AbsoluteRect.UpperLeftCorner;
+        driver->draw2DImageBatch(texture, batchPositions, batchParts, &AbsoluteClippingRect, color, true);
     }
     gui::IGUIElement::draw();
 }

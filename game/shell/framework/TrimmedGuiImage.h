@@ -50,4 +50,7 @@ private:
     std::vector<irr::core::recti> parts;
     // The same parts as draw2DImageBatch takes them: where each lands relative to the picture.
     std::vector<irr::core::position2di> offsets;
+    // The draw call's own arrays, made once rather than every frame.
+    irr::core::array<irr::core::recti> batchParts;
+    irr::core::array<irr::core::position2di> batchPositions;
 };
