@@ -10,8 +10,8 @@
 #include "craft/ShuttleShipMine.h"
 #include "effects/ISimpleMotionBlur2.h"
 #include "effects/LensFlareEffect.h"
+#include "race/CourseBackdrop.h"
 #include "race/RaceAxisIndicator.h"
-#include "race/SkyHandOff.h"
 #include "race/course/NextGateMarker.h"
 #include "race/course/RaceCourse.h"
 #include "race/RaceSpeedIndicator.h"
@@ -35,8 +35,9 @@ bool RaceStage::buildCourse(int32_t courseIndex) {
     if (!course) course = new RaceCourse();
     if (!course->setUp(owner.videoDriver, owner.sceneManager, courseIndex)) return false;
     track.readCourse(*course);
-    // Added after the course's sky box, so drawn right after it.
-    (new SkyHandOff(owner.sceneManager))->drop();
+    // The sky and the tunnel, drawn after the opaque scene (owned by the scene from here on).
+    backdrop = new CourseBackdrop(owner.sceneManager, *course);
+    backdrop->drop();
     // The scene was cleared since the last race: a new sign, owned by the scene from here on.
     gateMarker = new NextGateMarker(owner.sceneManager);
     gateMarker->drop();
@@ -334,6 +335,12 @@ void RaceStage::fadeOutSounds() {
     }
 }
 
+void RaceStage::beginFrame() {
+    // Nothing cleared here: drawFrame draws the instruments into their own pictures first and
+    // clears the screen after them, and a clear now would only be done twice.
+    owner.videoDriver->beginScene(false, false);
+}
+
 void RaceStage::drawFrame() {
     const ShuttleShip& craft = *player;
     RaceSpeedIndicator& speed = *speedIndicator;
@@ -355,7 +362,9 @@ void RaceStage::drawFrame() {
     if (!first->redrewLastTime()) second->render();
     else ++gaugeTurn;
     drawn(FramePartObserver::Gauges);
-    owner.videoDriver->setRenderTarget(nullptr, true, true, video::SColor(255, 0, 0, 0));
+    // The sky covers every pixel the rest of the scene leaves, so the colour needs no clearing.
+    const bool clearColour = !backdrop || !backdrop->coversScreen();
+    owner.videoDriver->setRenderTarget(nullptr, clearColour, true, video::SColor(255, 0, 0, 0));
     if (camera) course->chooseGateDetail(camera->getAbsolutePosition());
     owner.sceneManager->drawAll();
     drawn(FramePartObserver::Scene);
@@ -383,6 +392,7 @@ void RaceStage::haltEngineSounds() {
 void RaceStage::leave() {
     haltEngineSounds();
     gateMarker = nullptr;  // the scene's clear after the screen removes it
+    backdrop = nullptr;
     for (ShuttleShip* rival : rivals)
         if (rival) rival->leaveRace();
     if (player) player->leaveRace();

@@ -22,6 +22,7 @@ class RaceAxisIndicator;
 class LensFlareEffect;
 class ISimpleMotionBlur2;
 class NextGateMarker;
+class CourseBackdrop;
 
 // Which of the player's controls may act at the moment (the tutorial opens them step by step).
 struct ControlGate {
@@ -119,7 +120,9 @@ public:
     // The end of a race or a lesson: the music fades out and so does every sound of the craft.
     void fadeOutSounds();
 
-    // A racing frame between beginning and ending the scene: both instruments from the craft's
+    // Begins a racing frame's scene (drawFrame clears the screen itself).
+    void beginFrame();
+    // A racing frame between beginFrame and ending the scene: both instruments from the craft's
     // state, then the scene, the player's own flame nodes, the GUI and the lens flare.
     void drawFrame();
     // Stops the engine sounds for good (a loop left paused would otherwise outlive the race).
@@ -140,6 +143,8 @@ public:
     ISimpleMotionBlur2* motionBlur = nullptr;
     // The way-ahead sign: a node of the scene (the scene's clear removes it), made with the course.
     NextGateMarker* gateMarker = nullptr;
+    // The sky and the tunnel: a node of the scene as well, made with the course.
+    CourseBackdrop* backdrop = nullptr;
     InstrumentPanels panels;
     // The rings as the craft read them, refreshed for every course.
     CraftTrack track;

@@ -238,7 +238,7 @@ bool SceneRace::showResult() {
             ++ticksRun;
         },
         [this](u32) {
-            videoDriver->beginScene(true, true, video::SColor(255, 0, 0, 0));
+            stage.beginFrame();
             stage.drawFrame();
             presentFrame();
         });
@@ -350,7 +350,7 @@ void SceneRace::drawRaceFrame(u32 now) {
         hud.setTimes(lap1Split, lap2Split, finishTime);
     }
 
-    videoDriver->beginScene(true, true, video::SColor(255, 0, 0, 0));
+    stage.beginFrame();
     stage.drawFrame();
     presentFrame();
 

@@ -330,7 +330,7 @@ void SceneTutorial::outroStep() {
 }
 
 void SceneTutorial::drawFrame() {
-    videoDriver->beginScene(true, true, video::SColor(255, 0, 0, 0));
+    stage.beginFrame();
     stage.drawFrame();
     presentFrame();
 }
