@@ -20,7 +20,9 @@
 #include "shell/framework/FramePresent.h"
 #include "shell/framework/SoundBank.h"
 
+#define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
+#include <GL/glext.h>
 #include <SDL.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -29,6 +31,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -44,6 +47,14 @@ double msSince(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
+// CPU time of every thread of the process (the software rasteriser's threads included), in ms:
+// the work a frame takes, which a busy machine delays but does not change.
+double processCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+}
+
 struct Options {
     int32_t course = 0;
     int32_t seconds = 20;
@@ -54,6 +65,8 @@ struct Options {
     bool table = false;
     bool textures = false;  // list every texture held at the end
     std::string leaveOut;   // parts of the picture not drawn, to see what each costs
+    int32_t shotTick = -1;  // --shot TICK:FILE writes the picture of that racing tick
+    std::string shotFile;
 };
 
 const char* const kPartNames[] = {"logic and clear", "gauges", "3D scene", "own flames", "GUI", "lens flare"};
@@ -62,6 +75,9 @@ constexpr int kPartCount = 6;  // Begin .. Flare; "present" follows
 // Frame times of the racing phase, and with --parts the cost of each part.
 struct Probe : FramePartObserver {
     bool parts = false;
+    video::IVideoDriver* driver = nullptr;
+    int32_t shotTick = -1;
+    std::string shotFile;
     std::string leaveOut;
     bool racing = false;
     int32_t racingTicks = 0, retireAfter = 0;
@@ -73,10 +89,50 @@ struct Probe : FramePartObserver {
     double framePartMs[kPartCount + 1] = {};  // of the frame being drawn
     double slowestMs = 0.0, slowestPartMs[kPartCount + 1] = {};
     int32_t slowestTick = 0;
+    double cpuStartMs = 0.0, cpuEndMs = 0.0;
+    double primitives = 0.0;  // triangles and other primitives the scene sent
+    // With --parts, the fragments each part wrote (samples that passed the depth test).
+    GLuint fragmentQuery = 0;
+    double partFragments[kPartCount + 1] = {};
+
+    void countFragments(Part part) {
+        if (!fragmentQuery) glGenQueries(1, &fragmentQuery);
+        if (part != Begin) {
+            glEndQuery(GL_SAMPLES_PASSED);
+            GLuint samples = 0;
+            glGetQueryObjectuiv(fragmentQuery, GL_QUERY_RESULT, &samples);
+            partFragments[part] += samples;
+        }
+        if (part != Flare) glBeginQuery(GL_SAMPLES_PASSED, fragmentQuery);
+    }
+
+    // The back buffer as drawn, before it is shown.
+    void photograph() {
+        const core::dimension2du size = driver->getScreenSize();
+        std::vector<u8> pixels(size.Width * size.Height * 4);
+        glReadBuffer(GL_BACK);
+        glReadPixels(0, 0, size.Width, size.Height, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+        video::IImage* image = driver->createImage(video::ECF_A8R8G8B8, size);
+        u8* rows = static_cast<u8*>(image->lock());
+        const u32 pitch = size.Width * 4;
+        for (u32 y = 0; y < size.Height; ++y)
+            std::memcpy(rows + y * pitch, pixels.data() + (size.Height - 1 - y) * pitch, pitch);
+        for (u32 i = 3; i < pixels.size(); i += 4) rows[i] = 255;
+        image->unlock();
+        driver->writeImageToFile(image, shotFile.c_str());
+        image->drop();
+    }
 
     void partDrawn(Part part) override {
+        // The first frame drawn at or after the tick asked for (a late frame skips ticks).
+        if (racing && part == Flare && shotTick >= 0 && racingTicks >= shotTick) {
+            std::printf("picture of racing tick %d in %s\n", racingTicks, shotFile.c_str());
+            photograph();
+            shotTick = -1;
+        }
         if (!parts || !racing) return;
         glFinish();
+        countFragments(part);
         const Clock::time_point now = Clock::now();
         const double ms = msSince(part == Begin ? tickStart : lastMark, now);
         partMs[part] += ms;
@@ -93,6 +149,7 @@ struct Probe : FramePartObserver {
             ++partFrames;
         }
         frameMs.push_back(msSince(tickStart, now));
+        primitives += driver->getPrimitiveCountDrawn(0);
         if (frameMs.back() > slowestMs) {
             slowestMs = frameMs.back();
             slowestTick = racingTicks;
@@ -202,6 +259,13 @@ bool parseOptions(int argc, char** argv, Options& o) {
         else if (a == "--table") o.table = true;
         else if (a == "--textures") o.textures = true;
         else if (a == "--leave-out" && hasValue) o.leaveOut = argv[++i];
+        else if (a == "--shot" && hasValue) {
+            const char* value = argv[++i];
+            const char* colon = std::strchr(value, ':');
+            if (!colon) return false;
+            o.shotTick = std::atoi(value);
+            o.shotFile = colon + 1;
+        }
         else return false;
     }
     return o.course >= 0 && o.course < kCourseCount;
@@ -258,7 +322,7 @@ int main(int argc, char** argv) {
     Options options;
     if (!parseOptions(argc, argv, options)) {
         std::fprintf(stderr, "usage: bench_race_frames [--course N] [--seconds S] [--aa on|off|shipped] "
-                             "[--window WxH | --fullscreen WxH] [--parts] [--textures] [--leave-out sky,tunnel,gates,structures,rivals,gui,panels,gauges] [--table]\n");
+                             "[--window WxH | --fullscreen WxH] [--parts] [--textures] [--leave-out sky,tunnel,gates,structures,rivals,gui,panels,gauges] [--shot TICK:FILE] [--table]\n");
         return 2;
     }
     if (read_config_file() != 0) {
@@ -308,6 +372,9 @@ int main(int argc, char** argv) {
     Probe probe;
     probe.parts = options.parts;
     probe.leaveOut = options.leaveOut;
+    probe.driver = device->getVideoDriver();
+    probe.shotTick = options.shotTick;
+    probe.shotFile = options.shotFile;
     probe.retireAfter = 40 * options.seconds;
     ProbeRace race(context, &record, probe);
     race.autopilot = true;
@@ -338,12 +405,14 @@ int main(int argc, char** argv) {
             if (!p.leaveOut.empty()) leaveOut(r, p.leaveOut);
             p.racing = true;
             p.raceStart = Clock::now();
+            p.cpuStartMs = processCpuMs();
             r.stage.partObserver = &p;
         }
         p.tickStart = Clock::now();
         p.tickPending = true;
         if (++p.racingTicks == p.retireAfter) {
             p.raceEnd = Clock::now();
+            p.cpuEndMs = processCpuMs();
             r.stage.player->battery = -1.0f;
         }
     };
@@ -363,12 +432,19 @@ int main(int argc, char** argv) {
                 percentile(probe.frameMs, 0.95), percentile(probe.frameMs, 0.99), percentile(probe.frameMs, 1.0),
                 peakResidentMb());
     std::printf("(frames per second, ticks drawn, frame time p50/p95/p99/max in ms, peak resident MB)\n");
+    if (frames > 0)
+        std::printf("CPU time of all threads: %.1f ms a drawn frame; %.0f primitives a frame\n",
+                    (probe.cpuEndMs - probe.cpuStartMs) / frames, probe.primitives / frames);
     if (options.parts && probe.partFrames > 0) {
         std::printf("per frame of the live race (ms, GPU work finished after each part):");
         for (int part = 0; part < kPartCount; ++part)
             std::printf(" %s %.2f,", kPartNames[part], probe.partMs[part] / probe.partFrames);
         std::printf(" %s %.2f\n", present::scaled() ? "scale and present" : "present",
                     probe.partMs[kPartCount] / probe.partFrames);
+        std::printf("fragments written a frame (thousands; 786 fill a 1024 x 768 screen):");
+        for (int part = 1; part < kPartCount; ++part)
+            std::printf(" %s %.0f%s", kPartNames[part], probe.partFragments[part] / probe.partFrames / 1000.0,
+                        part + 1 < kPartCount ? "," : "\n");
         std::printf("slowest frame, racing tick %d, %.1f ms:", probe.slowestTick, probe.slowestMs);
         for (int part = 0; part <= kPartCount; ++part)
             std::printf(" %s %.1f%s", part < kPartCount ? kPartNames[part] : "present", probe.slowestPartMs[part],
