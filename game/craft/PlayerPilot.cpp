@@ -45,7 +45,10 @@ constexpr f32 kNosePitchLimit = 60.0f;  // the nose is kept this far from straig
 // further while it swings round and leaves almost nothing in the battery.
 // The reserve is a floor, not a goal: the spare battery only buys top speed, so a craft whose
 // corners hold it below that speed ends with more. The starting craft is such a one: its main
-// engine drains 3 a second and fires most of a race, which leaves about half of 1200.
+// engine drains 3 a second and fires most of a race, which leaves about half of 1200. Its corners
+// are a limit of the craft, not of the judgement: in a steady bend the main engine alone turns it
+// (v^2 = thrust x radius), and good and best already plan with nearly all of it; counting on more
+// than the whole engine only puts the craft on the wall.
 const PilotStyle kStyles[kPilotSkillCount] = {
     // grip  brake  drift  top speed  reserve slowest fastest sight
     {0.9f,   0.6f,  0.45f, kTopSpeed, 0.15f,  0.6f,   1.0f,   kSightDistance},

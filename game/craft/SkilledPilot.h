@@ -10,8 +10,11 @@
 // - Skill: every skill leads its inputs: it judges the craft where it will be when its keys take
 //   effect (the keys already on their way played forward through the motion step), as every
 //   player learns to. Cautious keeps the automatic pilot's judgement (15 % of the battery kept,
-//   the rivals' top speed never passed) behind the slowest reaction; good spends its battery
-//   down to a tenth; best flies at the limit of turning and braking and leaves almost nothing.
+//   the rivals' top speed never passed) behind the slowest reaction; good may spend its battery
+//   down to a tenth; best flies at the limit of turning and braking and may leave almost nothing.
+//   Those reserves are floors: the battery only buys top speed on the straights, so a craft held
+//   back by its corners finishes with more (the starting craft with about half: its main engine
+//   cannot draw more than 3 a second, some 600 in a race).
 #pragma once
 
 #include <cstdint>
