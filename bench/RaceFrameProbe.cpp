@@ -1,11 +1,13 @@
 // Frame rate of a race: flies a real 14-craft race on the current X display for some seconds of
 // racing at real time and reports how many of the 40 ticks a second were drawn, the frame times
 // (from the start of a tick to its picture shown) at p50/p95/p99/max, and the peak resident memory.
-// With --parts it times each part of every frame of the live race instead (the GPU work finished
-// after each part, so that run's rate is lower). --table runs a whole table, each row in a fresh
-// process.
+// It also reports the CPU time of all threads per frame drawn. With --parts it times each part of
+// every frame of the live race instead (the GPU work finished after each part, so that run's rate
+// is lower) and counts the fragments each part wrote. --table runs a whole table, each row in a
+// fresh process.
 //   cd build/game && bench_race_frames [--course N] [--seconds S] [--aa on|off|shipped]
 //                                      [--window WxH | --fullscreen WxH] [--parts] [--textures]
+//                                      [--leave-out PARTS] [--shot TICK:FILE]
 //   cd build/game && bench_race_frames --table [--seconds S] [--window WxH | --fullscreen WxH]
 #include "KVXConf.h"
 #include "career/data/CourseTable.h"

@@ -35,9 +35,7 @@ EnEffect2SceneNode::EnEffect2SceneNode(scene::ISceneNode* parent, scene::ISceneM
 }
 
 void EnEffect2SceneNode::OnRegisterSceneNode() {
-    // Added on top of what is behind and writing no depth, the flames are drawn with the
-    // translucent nodes, after the opaque scene and the course's sky.
-    if (IsVisible) SceneManager->registerNodeForRendering(this, scene::ESNRP_TRANSPARENT);
+    if (IsVisible) SceneManager->registerNodeForRendering(this);
     ISceneNode::OnRegisterSceneNode();
 }
 

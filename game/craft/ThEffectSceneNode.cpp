@@ -23,9 +23,7 @@ ThEffectSceneNode::ThEffectSceneNode(scene::ISceneNode* parent, scene::ISceneMan
 }
 
 void ThEffectSceneNode::OnRegisterSceneNode() {
-    // Added on top of what is behind and writing no depth, the flames are drawn with the
-    // translucent nodes, after the opaque scene and the course's sky.
-    if (IsVisible) SceneManager->registerNodeForRendering(this, scene::ESNRP_TRANSPARENT);
+    if (IsVisible) SceneManager->registerNodeForRendering(this);
     ISceneNode::OnRegisterSceneNode();
 }
 

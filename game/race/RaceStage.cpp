@@ -10,11 +10,11 @@
 #include "craft/ShuttleShipMine.h"
 #include "effects/ISimpleMotionBlur2.h"
 #include "effects/LensFlareEffect.h"
-#include "race/CourseBackdrop.h"
 #include "race/RaceAxisIndicator.h"
 #include "race/course/NextGateMarker.h"
 #include "race/course/RaceCourse.h"
 #include "race/RaceSpeedIndicator.h"
+#include "race/SkyHandOff.h"
 #include "shell/framework/FrameLoop.h"
 #include "shell/framework/SceneBase.h"
 #include "shell/framework/SoundBank.h"
@@ -35,9 +35,8 @@ bool RaceStage::buildCourse(int32_t courseIndex) {
     if (!course) course = new RaceCourse();
     if (!course->setUp(owner.videoDriver, owner.sceneManager, courseIndex)) return false;
     track.readCourse(*course);
-    // The sky and the tunnel, drawn after the opaque scene (owned by the scene from here on).
-    backdrop = new CourseBackdrop(owner.sceneManager, *course);
-    backdrop->drop();
+    // Added after the course's sky box, so drawn right after it.
+    (new SkyHandOff(owner.sceneManager))->drop();
     // The scene was cleared since the last race: a new sign, owned by the scene from here on.
     gateMarker = new NextGateMarker(owner.sceneManager);
     gateMarker->drop();
@@ -362,8 +361,8 @@ void RaceStage::drawFrame() {
     if (!first->redrewLastTime()) second->render();
     else ++gaugeTurn;
     drawn(FramePartObserver::Gauges);
-    // The sky covers every pixel the rest of the scene leaves, so the colour needs no clearing.
-    const bool clearColour = !backdrop || !backdrop->coversScreen();
+    // The course's sky box is drawn first and covers the whole screen: the colour needs no clearing.
+    const bool clearColour = !course || !course->skyDrawn();
     owner.videoDriver->setRenderTarget(nullptr, clearColour, true, video::SColor(255, 0, 0, 0));
     if (camera) course->chooseGateDetail(camera->getAbsolutePosition());
     owner.sceneManager->drawAll();
@@ -392,7 +391,6 @@ void RaceStage::haltEngineSounds() {
 void RaceStage::leave() {
     haltEngineSounds();
     gateMarker = nullptr;  // the scene's clear after the screen removes it
-    backdrop = nullptr;
     for (ShuttleShip* rival : rivals)
         if (rival) rival->leaveRace();
     if (player) player->leaveRace();

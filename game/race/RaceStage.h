@@ -22,7 +22,6 @@ class RaceAxisIndicator;
 class LensFlareEffect;
 class ISimpleMotionBlur2;
 class NextGateMarker;
-class CourseBackdrop;
 
 // Which of the player's controls may act at the moment (the tutorial opens them step by step).
 struct ControlGate {
@@ -143,8 +142,6 @@ public:
     ISimpleMotionBlur2* motionBlur = nullptr;
     // The way-ahead sign: a node of the scene (the scene's clear removes it), made with the course.
     NextGateMarker* gateMarker = nullptr;
-    // The sky and the tunnel: a node of the scene as well, made with the course.
-    CourseBackdrop* backdrop = nullptr;
     InstrumentPanels panels;
     // The rings as the craft read them, refreshed for every course.
     CraftTrack track;

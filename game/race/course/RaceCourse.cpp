@@ -408,6 +408,16 @@ void RaceCourse::buildPanels(int32_t courseIndex) {
     }
 }
 
+bool RaceCourse::skyDrawn() const {
+    for (const scene::ISceneNode* sky : skyBoxes) {
+        if (!sky) continue;
+        bool shown = true;
+        for (const scene::ISceneNode* node = sky; node && shown; node = node->getParent()) shown = node->isVisible();
+        if (shown) return true;
+    }
+    return false;
+}
+
 void RaceCourse::tearDown() {
     dropTubes();
     // The sky faces are the largest pictures of a race and belong to one course only; the

@@ -53,6 +53,8 @@ public:
     // tearDown hands back to the driver.
     irr::scene::ISceneNode* skyBoxes[kCourseCount];
     irr::video::ITexture* skyTextures[6] = {};
+    // Whether a sky box of this course is shown: drawn first, it covers the whole screen.
+    bool skyDrawn() const;
 
     // Structures.
     irr::scene::IAnimatedMesh* centralStandMesh;

@@ -157,11 +157,6 @@ void sendDrawnSoFar(video::IVideoDriver* driver) {
     if (driver->getDriverType() == video::EDT_OPENGL) glFlush();
 }
 
-void depthAtFarPlane(video::IVideoDriver* driver, bool on) {
-    // The engine never sets the depth range itself, so this is the only one to put it back.
-    if (driver->getDriverType() == video::EDT_OPENGL) glDepthRange(on ? 1.0 : 0.0, 1.0);
-}
-
 void endFrame(video::IVideoDriver* driver) {
     if (attachedDevice && scaled() && driver->getDriverType() == video::EDT_OPENGL) drawScaledPicture();
     driver->endScene();

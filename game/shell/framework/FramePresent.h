@@ -43,11 +43,6 @@ void endFrame(irr::video::IVideoDriver* driver);
 // Does nothing on another driver.
 void sendDrawnSoFar(irr::video::IVideoDriver* driver);
 
-// While on, everything drawn lands at the far plane's depth, whatever its distance: a sky drawn
-// after the opaque scene with the depth test then fills only the pixels nothing else covers.
-// Does nothing on another driver.
-void depthAtFarPlane(irr::video::IVideoDriver* driver, bool on);
-
 // Passes a pointer event on in picture coordinates when the picture is scaled: the event goes
 // through the device again, mapped, and true says the window-coordinate original is done with.
 // Every other event, and every event of an unscaled window, gives false and goes on unchanged.

@@ -1,0 +1,77 @@
+// A racing frame in a real window draws every pixel itself: the course's sky box, drawn first,
+// covers the screen, so the frame clears no colour (build/screenshots/race_frame_sky.png).
+#include "KVXConf.h"
+#include "race/RaceStage.h"
+#include "race/course/RaceCourse.h"
+#include "shell/framework/SceneBase.h"
+#include "shell/framework/SoundBank.h"
+#include "support/NullDevice.h"
+#include "support/ScreenCapture.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace irr;
+
+namespace {
+
+// Pixels of the back buffer still showing the magenta the screen was filled with before the frame
+// (the tunnel's glow may have been added on top; no sky is magenta).
+int countMagenta() {
+    std::vector<u8> pixels(1024 * 768 * 4);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, 1024, 768, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    int magenta = 0;
+    for (size_t i = 0; i < pixels.size(); i += 4)
+        if (pixels[i] > 200 && pixels[i + 1] < 120 && pixels[i + 2] > 200) ++magenta;
+    return magenta;
+}
+
+TEST(RaceFrameScreen, TheSkyCoversWhatTheFrameNoLongerClearsAndAHiddenSkyBringsTheClearBack) {
+    CapturedLog log;
+    IrrlichtDevice* device = openGameWindow(&log);
+    if (!device) GTEST_SKIP() << "needs a display";
+    ASSERT_EQ(read_config_file(), 0);
+    SoundBank bank;  // silent
+    SceneContext context;
+    context.useDevice(device);
+    context.soundBank = &bank;
+    video::IVideoDriver* driver = device->getVideoDriver();
+    {
+        SceneBase owner(context);
+        RaceStage stage(owner);
+        ASSERT_TRUE(stage.buildCourse(0));
+        ASSERT_TRUE(stage.enterPlayer(0));
+        stage.addCamera(kvxConf.cameraFar);
+        stage.prepareEffects();
+        ASSERT_TRUE(stage.course->skyDrawn());
+
+        // The screen is filled with magenta before each frame: whatever the frame does not draw
+        // keeps it.
+        const auto drawOverMagenta = [&](const char* file) {
+            driver->beginScene(true, true, video::SColor(255, 255, 0, 255));
+            stage.drawFrame();
+            const int magenta = countMagenta();
+            if (file) saveBackBuffer(driver, file);
+            driver->endScene();
+            return magenta;
+        };
+        EXPECT_EQ(drawOverMagenta("race_frame_sky.png"), 0);
+
+        // Without a sky the frame clears to black again.
+        for (scene::ISceneNode* sky : stage.course->skyBoxes)
+            if (sky) sky->setVisible(false);
+        EXPECT_FALSE(stage.course->skyDrawn());
+        EXPECT_EQ(drawOverMagenta(nullptr), 0);
+
+        stage.leave();
+        device->getSceneManager()->clear();
+        stage.release();
+    }
+    device->drop();
+}
+
+}  // namespace
