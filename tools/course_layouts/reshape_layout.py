@@ -4,6 +4,7 @@
     reshape_layout.py COURSES.json LAYOUT --check
     reshape_layout.py COURSES.json LAYOUT --scale F [--about X,Y,Z] [--rings A-B] [--keep I,J,..]
                       [--hold A-B,.. [--ramp W]] [--keep-objects I,J,..] [--write]
+    reshape_layout.py COURSES.json LAYOUT --respace A-B,.. [--spacing STRAIGHT,CURVE,TURN] [--write]
 
 COURSES.json is what course_dump prints (for the structures). A scale moves every ring (or rings
 A to B) and every gantry towards the point (the origin if absent) by the factor F, keeping the
@@ -15,6 +16,14 @@ lap, the corner radii and the clearances change. Without --write it prints the c
 
 With --level only the across positions scale and every height stays (a line that passes over or
 under a structure keeps its clearance), so climbs steepen and the gantries keep their pitch.
+
+A respace keeps the line and moves the rings along it: between rings A and B (which stay, as do
+the gantries) the gates stand closer on the straights and further apart in the curves, where the
+line turns TURN degrees per 100 units or more. The rivals' autopilot aims at the mean heading of
+the next few segments and brakes when that strays far from its course, so fewer, wider-spaced
+gates in a curve make it take the curve slower; the player's craft is limited there by the
+curve's radius alone, which stays. Spacing a course's curves too wide leaves the rivals scraping
+along the tube wall: check the rivals' wall share with vantrel-sim after every respace.
 
 The checks follow tests/race/CourseLayoutTest.cpp: spacing 150 to 520, turns of at most 30
 degrees, corner radius (over one and two rings) above what the weakest craft takes at 170 units
@@ -194,6 +203,56 @@ def facing(p, i):
     return round(pitch), round(yaw) % 360
 
 
+def catmull_rom(p0, p1, p2, p3, t):
+    """Point at t (0 to 1) of the uniform Catmull-Rom piece from p1 to p2."""
+    t2, t3 = t * t, t * t * t
+    return tuple(0.5 * (2 * p1[k] + (-p0[k] + p2[k]) * t + (2 * p0[k] - 5 * p1[k] + 4 * p2[k] - p3[k]) * t2 +
+                        (-p0[k] + 3 * p1[k] - 3 * p2[k] + p3[k]) * t3) for k in range(3))
+
+
+def respaced(positions, first, last, straight, curve, full_turn, samples=64):
+    """Rings first+1 to last-1 moved along the smooth line through all rings so that the spacing
+    grows from `straight` on a straight to `curve` where the line turns `full_turn` degrees per
+    100 layout units or more; rings first and last stay, and so does the number of rings between
+    them. Only the ratio of the two spacings matters: the stretch's length is shared out."""
+    n = len(positions)
+    dense = []
+    span = last - first
+    for j in range(span):
+        i = (first + j) % n
+        pts = [positions[(i + d) % n] for d in (-1, 0, 1, 2)]
+        for k in range(samples):
+            dense.append(catmull_rom(pts[0], pts[1], pts[2], pts[3], k / float(samples)))
+    dense.append(positions[last % n])
+    arc = [0.0]
+    for a, b in zip(dense, dense[1:]):
+        arc.append(arc[-1] + length(sub(b, a)))
+    # Turning per 100 units, measured over about 100 units either side.
+    def heading_at(m):
+        a, b = dense[max(m - 1, 0)], dense[min(m + 1, len(dense) - 1)]
+        return sub(b, a)
+    weights = []
+    for m in range(len(dense)):
+        lo = next(k for k in range(m, -1, -1) if arc[m] - arc[k] >= 100.0 or k == 0)
+        hi = next(k for k in range(m, len(dense)) if arc[k] - arc[m] >= 100.0 or k == len(dense) - 1)
+        reach = max(arc[hi] - arc[lo], 1.0)
+        turn = angle_deg(heading_at(lo), heading_at(hi)) * 100.0 / reach
+        share = min(turn / full_turn, 1.0)
+        weights.append(1.0 / (straight + (curve - straight) * share))
+    cum = [0.0]
+    for m in range(1, len(dense)):
+        cum.append(cum[-1] + 0.5 * (weights[m] + weights[m - 1]) * (arc[m] - arc[m - 1]))
+    out = list(positions)
+    m = 0
+    for j in range(1, span):
+        goal = cum[-1] * j / float(span)
+        while cum[m + 1] < goal:
+            m += 1
+        f = (goal - cum[m]) / max(cum[m + 1] - cum[m], 1e-9)
+        out[(first + j) % n] = tuple(float(round(dense[m][k] + f * (dense[m + 1][k] - dense[m][k]))) for k in range(3))
+    return out
+
+
 def parse_set(text):
     out = set()
     for part in (text or "").split(","):
@@ -221,6 +280,10 @@ def main():
     ap.add_argument("--lift", help="A-B:DY raises rings A to B by DY, ramping over --ramp rings either side")
     ap.add_argument("--level", action="store_true", help="scale across only: heights stay as they are")
     ap.add_argument("--ramp", type=int, default=4)
+    ap.add_argument("--respace", help="A-B,..: move the rings between rings A and B (which stay) along the line")
+    ap.add_argument("--spacing", default="180,400,6",
+                    help="STRAIGHT,CURVE,TURN for --respace: spacing on a straight, in a curve that turns "
+                         "TURN degrees per 100 units or more")
     ap.add_argument("--write", action="store_true")
     ap.add_argument("--file", default=LAYOUT_FILE)
     args = ap.parse_args()
@@ -232,6 +295,20 @@ def main():
     positions = [r["pos"] for r in rings]
     yaws = [r["rot"][1] for r in rings]
     print("%s: %d rings, lap %.0f" % (name, len(rings), lap_length(positions)))
+    if args.respace:
+        straight, curve, full_turn = (float(x) for x in args.spacing.split(","))
+        new = list(positions)
+        moved = parse_set(args.rings) if args.rings else set()
+        for part in args.respace.split(","):
+            a, b = (int(x) for x in part.split("-"))
+            new = respaced(new, a, b, straight, curve, full_turn)
+            moved.update(i % len(new) for i in range(a + 1, b))
+        args.scale = 1.0
+        args.rings = ",".join(str(i) for i in sorted(moved))
+        positions = new
+        for r, p in zip(rings, positions):
+            r["pos"] = p
+        args.keep_objects = ",".join(str(k) for k in range(len(objects)))
     if args.scale is not None:
         about = tuple(float(x) for x in args.about.split(","))
         moved = parse_set(args.rings) if args.rings else set(range(len(rings)))
