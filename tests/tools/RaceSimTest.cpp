@@ -239,3 +239,28 @@ TEST_F(SimulatorTest, CareerGridHoldsForEveryModeAndPilot) {
 }
 
 }  // namespace
+
+// A fresh Normal career flown well is a race, not a time trial: on the practice track and on
+// TAURUS, both open from the start, the starting craft finishes in the middle of the field (4th
+// to 12th) on every seed tried (on GEMINI it wins, on ARIES it is outpaced).
+TEST_F(SimulatorTest, WellFlownStartingCraftFinishesMidFieldOnNormal) {
+    ProgressRecord fresh;
+    initProgressRecord(fresh);
+    startCareer(fresh);
+    for (int32_t course : {kPracticeCourse, 2}) {
+        ASSERT_FALSE(courseLocked(course, fresh.unlockLevel)) << courseTable[course].name;
+        for (unsigned seed : {1u, 2u, 3u}) {
+            racesim::RaceSetup setup;
+            setup.courseIndex = course;
+            setup.mode = 1;
+            setup.seed = seed;
+            setup.skill = PilotSkill::Good;
+            setup.stopWhenPlayerDone = true;
+            for (int32_t k = 0; k < kPartCategoryCount; ++k) setup.parts[k] = fresh.equipped[k];
+            const racesim::RaceReport report = race(setup);
+            ASSERT_TRUE(report.playerFinished()) << courseTable[course].name << ", seed " << seed;
+            EXPECT_GE(report.player.place, 4) << courseTable[course].name << ", seed " << seed;
+            EXPECT_LE(report.player.place, 12) << courseTable[course].name << ", seed " << seed;
+        }
+    }
+}
