@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "career/data/CourseTable.h"
@@ -55,6 +56,27 @@ TEST_F(SimulatorTest, SameSeedSameRace) {
 }
 
 // With the strongest engines the battery limits the craft: the good pilot plans it down to a tenth.
+// The ring times the segment report reads: every craft counts its rings in order, once each, and
+// the last ring of lap 3 is counted on the tick the craft finishes.
+TEST_F(SimulatorTest, RingTimesFollowEachCraftRoundTheCourse) {
+    racesim::RaceSetup setup;
+    setup.courseIndex = 3;
+    setup.mode = 1;
+    setup.skill = PilotSkill::Good;
+    std::unique_ptr<racesim::RingTimes> rings(new racesim::RingTimes());
+    setup.ringTimes = rings.get();
+    const racesim::RaceReport report = race(setup);
+    const int32_t last = racesim::kLaps * report.ringCount;
+    for (int32_t c = 0; c <= racesim::kRivals; ++c) {
+        ASSERT_GE(report.craft[c].finishTick, 0) << "craft " << c;
+        for (int32_t k = 1; k <= last; ++k) {
+            ASSERT_GT(rings->tick[c][k], rings->tick[c][k - 1]) << "craft " << c << ", ring " << k;
+            EXPECT_GT(rings->speed[c][k], 0.0f) << "craft " << c << ", ring " << k;
+        }
+        EXPECT_EQ(rings->tick[c][last], report.craft[c].finishTick) << "craft " << c;
+    }
+}
+
 TEST_F(SimulatorTest, GoodPilotFinishesWithAboutATenthOfItsBattery) {
     for (int32_t course : {3, 5}) {
         racesim::RaceSetup setup;

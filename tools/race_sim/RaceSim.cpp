@@ -106,6 +106,15 @@ void raceCourse(scene::ISceneManager* manager, const RaceSetup& setup, RaceRepor
     PlayerLedger& ledger = report.player;
     const float dt = kTickMs / 1000.0f;
     int32_t shownPlace = 0;
+    RingTimes* rings = setup.ringTimes;
+    if (rings) {
+        for (int32_t c = 0; c <= kRivals; ++c) {
+            for (int32_t k = 0; k < RingTimes::kMaxRings; ++k) {
+                rings->tick[c][k] = k == 0 ? 0 : -1;
+                rings->speed[c][k] = 0.0f;
+            }
+        }
+    }
     for (int32_t tick = 0; tick < kTickLimit + kStartSignalTicks; ++tick) {
         const bool playerRacing = !playerOut && results[0].finishTick < 0;
         if (!playerOut) {
@@ -153,6 +162,14 @@ void raceCourse(scene::ISceneManager* manager, const RaceSetup& setup, RaceRepor
         }
         for (int32_t i = 0; i + 1 < kRivals; ++i) rivals[i].collideWith(kTickMs, rivalList + i + 1, kRivals - i - 1);
 
+        if (rings) {
+            for (int32_t c = 0; c <= kRivals; ++c) {
+                const int32_t passed = all[c]->ringsPassed;
+                if (passed <= 0 || passed >= RingTimes::kMaxRings || rings->tick[c][passed] >= 0) continue;
+                rings->tick[c][passed] = tick + 1;
+                rings->speed[c][passed] = all[c]->velocity.getLength();
+            }
+        }
         bool allDone = true;
         for (int32_t c = 0; c <= kRivals; ++c) {
             CraftResult& r = results[c];

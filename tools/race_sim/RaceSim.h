@@ -17,6 +17,14 @@ constexpr uint32_t kTickMs = 25;
 constexpr int32_t kStartSignalTicks = 80;
 constexpr int32_t kTickLimit = 40 * 60 * 10;  // ten simulated minutes after the start signal
 
+// When each craft first counted each ring of its race (rings passed 1 to three laps' worth), and
+// how fast it was then: where on the course the player gains or loses on the field.
+struct RingTimes {
+    static constexpr int32_t kMaxRings = kLaps * 128 + 1;
+    int32_t tick[kRivals + 1][kMaxRings];  // ticks from the start signal, -1 until counted
+    float speed[kRivals + 1][kMaxRings];   // world units per second when counted
+};
+
 struct RaceSetup {
     int32_t courseIndex = 1;
     int32_t mode = 1;  // 0 Easy, 1 Normal
@@ -26,6 +34,7 @@ struct RaceSetup {
     // Stop as soon as the player's race is decided (finish or retire) instead of when every
     // craft is home: all a career needs.
     bool stopWhenPlayerDone = false;
+    RingTimes* ringTimes = nullptr;  // filled in when given
 };
 
 // How one craft fared.

@@ -4,6 +4,7 @@
 //                                        one course (mode 0 Easy, 1 Normal; both if absent)
 //   vantrel-sim --all [--mode M] [--seed S] [--parts H,T,B,E,S] [--pilot P] [--quiet]
 //                                        courses 0 to 12
+//   either with --segments               lap 2 segment by segment (below)
 //
 // The player's craft (the starting set-up, or the part rows of --parts) is flown through its keys
 // by a pilot of the chosen skill (cautious, good, best; cautious if absent), with a human reaction
@@ -11,7 +12,10 @@
 // contact with other craft), what was left at the finish, its place and its wall share per lap;
 // the field line how close the race was: seconds from the first craft home to the last, from the
 // player to the nearest rival, and how often the player's place changed on the way.
-// The race itself is race_sim/RaceSim.h. Same seed, same result. Exit status 3 when a rival does
+// With --segments it also prints, for the second lap, the seconds the player and the rivals took
+// over every ring-to-ring segment and their speed entering it, and the player's gain (-) or loss
+// (+) on the heaviest rivals (hull 5), which a mid-field player must beat: where a layout favours
+// the rivals and where the player. The race itself is race_sim/RaceSim.h. Same seed, same result. Exit status 3 when a rival does
 // not finish in time or scrapes the wall 10 % of the time, or when the player's craft does not
 // finish.
 #include <irrlicht.h>
@@ -108,10 +112,51 @@ CourseSummary printRace(const RaceSetup& setup, const RaceReport& report, bool q
     return summary;
 }
 
+// Lap 2 of the race, segment by segment: the player against the mean of all rivals and of the
+// heaviest ones. Lap 2 starts and ends at flying speed.
+void printSegments(const RaceReport& report, const RingTimes& rings) {
+    const int32_t n = report.ringCount;
+    if (n <= 0 || 2 * n >= RingTimes::kMaxRings) return;
+    std::printf("  lap 2 by segment (seconds over it, speed entering it):\n"
+                "  seg   player          all rivals  hull 5 rivals    player on hull 5\n");
+    float total = 0.0f;
+    for (int32_t k = n; k < 2 * n; ++k) {
+        auto seconds = [&](int32_t c) {
+            const int32_t a = rings.tick[c][k], b = rings.tick[c][k + 1];
+            return a >= 0 && b >= 0 ? (b - a) * 0.025f : -1.0f;
+        };
+        const float mine = seconds(0);
+        float all = 0.0f, heavy = 0.0f, heavySpeed = 0.0f;
+        int32_t counted = 0, heavyCounted = 0;
+        for (int32_t c = 1; c <= kRivals; ++c) {
+            const float t = seconds(c);
+            if (t < 0.0f) continue;
+            all += t;
+            ++counted;
+            if (report.craft[c].hullRow == 5) {
+                heavy += t;
+                heavySpeed += rings.speed[c][k];
+                ++heavyCounted;
+            }
+        }
+        if (mine < 0.0f || heavyCounted == 0) {
+            std::printf("  %3d   -\n", k - n);
+            continue;
+        }
+        const float gap = mine - heavy / heavyCounted;
+        total += gap;
+        std::printf("  %3d   %5.2f (%6.0f)   %5.2f       %5.2f (%6.0f)   %+5.2f\n", k - n, mine, rings.speed[0][k],
+                    all / counted, heavy / heavyCounted, heavySpeed / heavyCounted, gap);
+    }
+    std::printf("  lap 2: player on hull 5 rivals %+.1f s\n", total);
+}
+
 void usage() {
     std::fprintf(stderr,
                  "usage: vantrel-sim --course N [--mode 0|1] [--seed S] [--parts H,T,B,E,S] [--pilot P] [--quiet]\n"
+                 "                   [--segments]\n"
                  "       vantrel-sim --all [--mode 0|1] [--seed S] [--parts H,T,B,E,S] [--pilot P] [--quiet]\n"
+                 "                   [--segments]\n"
                  "  P: cautious (the automatic pilot's judgement), good or best\n");
 }
 
@@ -139,7 +184,7 @@ bool parseParts(const char* text, int32_t parts[kPartCategoryCount]) {
 
 int main(int argc, char** argv) {
     long course = -1, mode = -1, seed = 1;
-    bool all = false, quiet = false;
+    bool all = false, quiet = false, segments = false;
     RaceSetup setup;
     // The player's craft: the parts every career starts with, unless --parts names others.
     ProgressRecord fresh;
@@ -150,6 +195,7 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         if (arg == "--all") all = true;
         else if (arg == "--quiet") quiet = true;
+        else if (arg == "--segments") segments = true;
         else if (arg == "--course" && i + 1 < argc && parseInt(argv[i + 1], 0, kCourseCount - 1, course)) ++i;
         else if (arg == "--mode" && i + 1 < argc && parseInt(argv[i + 1], 0, 1, mode)) ++i;
         else if (arg == "--seed" && i + 1 < argc && parseInt(argv[i + 1], 0, 0x7fffffff, seed)) ++i;
@@ -173,6 +219,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     int failures = 0;
+    RingTimes* rings = segments ? new RingTimes() : nullptr;  // too large for the stack
+    setup.ringTimes = rings;
     const long first = all ? 0 : course, last = all ? kLastChampionshipCourse : course;
     for (long c = first; c <= last; ++c) {
         for (long m = 0; m <= 1; ++m) {
@@ -183,10 +231,12 @@ int main(int argc, char** argv) {
             RaceReport report;
             raceCourse(device->getSceneManager(), setup, report);
             const CourseSummary s = printRace(setup, report, quiet);
+            if (rings) printSegments(report, *rings);
             if (s.finished < kRivals || s.slowest > kFinishLimitSeconds || s.wallShare >= 10.0f) ++failures;
             if (!s.playerFinished) ++failures;
         }
     }
+    delete rings;
     device->drop();
     return failures == 0 ? 0 : 3;
 }
