@@ -262,14 +262,14 @@ TEST_F(SimulatorTest, CareerGridHoldsForEveryModeAndPilot) {
 
 }  // namespace
 
-// A fresh Normal career flown well is a race, not a time trial: on the practice track and on
-// TAURUS, both open from the start, the starting craft finishes in the middle of the field (4th
-// to 12th) on every seed tried (on GEMINI it wins, on ARIES it is outpaced).
+// A fresh Normal career flown well is a race, not a time trial: on the practice track, ARIES and
+// TAURUS, all open from the start, the starting craft finishes in the middle of the field (4th
+// to 12th) on every seed tried (on GEMINI it wins).
 TEST_F(SimulatorTest, WellFlownStartingCraftFinishesMidFieldOnNormal) {
     ProgressRecord fresh;
     initProgressRecord(fresh);
     startCareer(fresh);
-    for (int32_t course : {kPracticeCourse, 2}) {
+    for (int32_t course : {kPracticeCourse, 1, 2}) {
         ASSERT_FALSE(courseLocked(course, fresh.unlockLevel)) << courseTable[course].name;
         for (unsigned seed : {1u, 2u, 3u}) {
             racesim::RaceSetup setup;
