@@ -264,13 +264,18 @@ TEST_F(SimulatorTest, CareerGridHoldsForEveryModeAndPilot) {
 
 // A fresh Normal career flown well is a race, not a time trial: on the practice track, ARIES and
 // TAURUS, all open from the start, the starting craft finishes in the middle of the field (4th
-// to 12th) on every seed tried (on GEMINI it wins).
+// to 12th) on every seed tried (on GEMINI it wins). LIBRA opens later, when a player may have
+// better parts; the starting craft, the slowest it can be raced with, is mid-field there too.
 TEST_F(SimulatorTest, WellFlownStartingCraftFinishesMidFieldOnNormal) {
     ProgressRecord fresh;
     initProgressRecord(fresh);
     startCareer(fresh);
-    for (int32_t course : {kPracticeCourse, 1, 2}) {
-        ASSERT_FALSE(courseLocked(course, fresh.unlockLevel)) << courseTable[course].name;
+    const struct {
+        int32_t course;
+        bool openFromStart;
+    } courses[] = {{kPracticeCourse, true}, {1, true}, {2, true}, {7, false}};
+    for (const auto& [course, openFromStart] : courses) {
+        EXPECT_EQ(courseLocked(course, fresh.unlockLevel), !openFromStart) << courseTable[course].name;
         for (unsigned seed : {1u, 2u, 3u}) {
             racesim::RaceSetup setup;
             setup.courseIndex = course;
