@@ -263,14 +263,19 @@ TEST_F(SimulatorTest, CareerGridHoldsForEveryModeAndPilot) {
 }  // namespace
 
 // A fresh Normal career flown well is a race, not a time trial: on the practice track, ARIES and
-// TAURUS, all open from the start, the starting craft finishes in the middle of the field (4th
-// to 12th) on every seed tried (on GEMINI it wins).
+// TAURUS, all open from the start, and on CANCER, the first course a win opens, the starting
+// craft finishes in the middle of the field (4th to 12th) on every seed tried (on GEMINI it wins).
 TEST_F(SimulatorTest, WellFlownStartingCraftFinishesMidFieldOnNormal) {
     ProgressRecord fresh;
     initProgressRecord(fresh);
     startCareer(fresh);
-    for (int32_t course : {kPracticeCourse, 1, 2}) {
-        ASSERT_FALSE(courseLocked(course, fresh.unlockLevel)) << courseTable[course].name;
+    const struct {
+        int32_t course;
+        bool openFromStart;
+    } rows[] = {{kPracticeCourse, true}, {1, true}, {2, true}, {4, false}};
+    for (const auto& row : rows) {
+        const int32_t course = row.course;
+        ASSERT_EQ(courseLocked(course, fresh.unlockLevel), !row.openFromStart) << courseTable[course].name;
         for (unsigned seed : {1u, 2u, 3u}) {
             racesim::RaceSetup setup;
             setup.courseIndex = course;
