@@ -264,8 +264,9 @@ TEST_F(SimulatorTest, CareerGridHoldsForEveryModeAndPilot) {
 
 // A fresh Normal career flown well is a race, not a time trial: on the practice track, ARIES and
 // TAURUS, all open from the start, the starting craft finishes in the middle of the field (4th
-// to 12th) on every seed tried (on GEMINI it wins). LIBRA opens later, when a player may have
-// better parts; the starting craft, the slowest it can be raced with, is mid-field there too.
+// to 12th) on every seed tried (on GEMINI it wins). CANCER, the first course a win opens, and
+// LIBRA open later, when a player may have better parts; the starting craft, the slowest it can
+// be raced with, is mid-field there too.
 TEST_F(SimulatorTest, WellFlownStartingCraftFinishesMidFieldOnNormal) {
     ProgressRecord fresh;
     initProgressRecord(fresh);
@@ -273,7 +274,7 @@ TEST_F(SimulatorTest, WellFlownStartingCraftFinishesMidFieldOnNormal) {
     const struct {
         int32_t course;
         bool openFromStart;
-    } courses[] = {{kPracticeCourse, true}, {1, true}, {2, true}, {7, false}};
+    } courses[] = {{kPracticeCourse, true}, {1, true}, {2, true}, {4, false}, {7, false}};
     for (const auto& [course, openFromStart] : courses) {
         EXPECT_EQ(courseLocked(course, fresh.unlockLevel), !openFromStart) << courseTable[course].name;
         for (unsigned seed : {1u, 2u, 3u}) {
