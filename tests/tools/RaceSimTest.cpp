@@ -55,9 +55,8 @@ TEST_F(SimulatorTest, SameSeedSameRace) {
     }
 }
 
-// With the strongest engines the battery limits the craft: the good pilot plans it down to a tenth.
-// The ring times the segment report reads: every craft counts its rings in order, once each, and
-// the last ring of lap 3 is counted on the tick the craft finishes.
+// The ring times the segment report reads: every craft counts its rings in order, and the last
+// ring of lap 3 is counted on the tick the craft finishes.
 TEST_F(SimulatorTest, RingTimesFollowEachCraftRoundTheCourse) {
     racesim::RaceSetup setup;
     setup.courseIndex = 3;
@@ -77,6 +76,7 @@ TEST_F(SimulatorTest, RingTimesFollowEachCraftRoundTheCourse) {
     }
 }
 
+// With the strongest engines the battery limits the craft: the good pilot plans it down to a tenth.
 TEST_F(SimulatorTest, GoodPilotFinishesWithAboutATenthOfItsBattery) {
     for (int32_t course : {3, 5}) {
         racesim::RaceSetup setup;

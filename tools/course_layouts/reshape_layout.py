@@ -303,6 +303,8 @@ def main():
             a, b = (int(x) for x in part.split("-"))
             new = respaced(new, a, b, straight, curve, full_turn)
             moved.update(i % len(new) for i in range(a + 1, b))
+        # The moved rings then go through the scale path at a factor of 1, which faces them along
+        # the line again and writes them; the gantries stay.
         args.scale = 1.0
         args.rings = ",".join(str(i) for i in sorted(moved))
         positions = new

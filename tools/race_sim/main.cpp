@@ -15,13 +15,15 @@
 // With --segments it also prints, for the second lap, the seconds the player and the rivals took
 // over every ring-to-ring segment and their speed entering it, and the player's gain (-) or loss
 // (+) on the heaviest rivals (hull 5), which a mid-field player must beat: where a layout favours
-// the rivals and where the player. The race itself is race_sim/RaceSim.h. Same seed, same result. Exit status 3 when a rival does
+// the rivals and where the player.
+// The race itself is race_sim/RaceSim.h. Same seed, same result. Exit status 3 when a rival does
 // not finish in time or scrapes the wall 10 % of the time, or when the player's craft does not
 // finish.
 #include <irrlicht.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "career/data/CourseTable.h"
@@ -219,8 +221,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     int failures = 0;
-    RingTimes* rings = segments ? new RingTimes() : nullptr;  // too large for the stack
-    setup.ringTimes = rings;
+    std::unique_ptr<RingTimes> rings(segments ? new RingTimes() : nullptr);  // too large for the stack
+    setup.ringTimes = rings.get();
     const long first = all ? 0 : course, last = all ? kLastChampionshipCourse : course;
     for (long c = first; c <= last; ++c) {
         for (long m = 0; m <= 1; ++m) {
@@ -236,7 +238,6 @@ int main(int argc, char** argv) {
             if (!s.playerFinished) ++failures;
         }
     }
-    delete rings;
     device->drop();
     return failures == 0 ? 0 : 3;
 }
