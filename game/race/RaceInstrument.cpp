@@ -126,6 +126,7 @@ video::SMaterial& RaceInstrument::getMaterial(u32) { return Material; }
 
 bool RaceInstrument::pictureIsCurrent(const PictureKey& key) {
     redrew = !(pictureShown && key == shownKey);
+    if (redrew) ++redraws;
     shownKey = key;
     pictureShown = true;
     return !redrew;

@@ -45,6 +45,8 @@ public:
     // Whether the last render drew the picture anew (false: the old one was still right, or
     // there was nothing to draw into).
     bool redrewLastTime() const { return redrew; }
+    // How many times a render has drawn the picture anew.
+    irr::u32 redrawCount() const { return redraws; }
 
     // Stores the value the arc shows and its full scale.
     virtual void setGaugeValue(irr::s32 value, irr::s32 maximum);
@@ -95,4 +97,5 @@ private:
     PictureKey shownKey{};
     bool pictureShown = false;
     bool redrew = false;
+    irr::u32 redraws = 0;
 };

@@ -25,6 +25,9 @@ using namespace irr;
 
 namespace {
 constexpr u32 kStepMs = frameloop::kStepMs;
+// The least time between two instrument redraws: a step and a half, so at 40 frames a second
+// every other frame redraws one, whatever the jitter in the frame times.
+constexpr u32 kGaugeRedrawGapMs = kStepMs + kStepMs / 2;
 }
 
 RaceStage::RaceStage(SceneBase& owner) : owner(owner) {}
@@ -340,7 +343,7 @@ void RaceStage::beginFrame() {
     owner.videoDriver->beginScene(false, false);
 }
 
-void RaceStage::drawFrame() {
+void RaceStage::drawFrame(u32 now) {
     const ShuttleShip& craft = *player;
     RaceSpeedIndicator& speed = *speedIndicator;
     RaceAxisIndicator& axis = *axisIndicator;
@@ -352,14 +355,21 @@ void RaceStage::drawFrame() {
     speed.setLamps(craft.thrustKey == 1 || craft.steerThrust == 1, craft.brakeKey == 1 || craft.steerBrake == 1);
     axis.setGaugeValue(static_cast<s32>(craft.battery), static_cast<s32>(craft.batteryCapacity));
     axis.setAttitude(craft.bodyNode->getRotation(), craft.velocity.getHorizontalAngle());
-    // The instruments take turns: when both changed, one redraws this frame and the other keeps
-    // its picture, one frame old, until the next. A redraw (two passes and a glow) costs as much
-    // as a tenth of a software-drawn frame, and a frame's lag on a gauge is not seen.
-    RaceInstrument* first = (gaugeTurn & 1) ? static_cast<RaceInstrument*>(&axis) : &speed;
-    RaceInstrument* second = (gaugeTurn & 1) ? static_cast<RaceInstrument*>(&speed) : &axis;
-    first->render();
-    if (!first->redrewLastTime()) second->render();
-    else ++gaugeTurn;
+    // The instruments take turns, and a turn comes every other step: when both changed, one
+    // redraws and the other keeps its picture until its own turn, so each shows its values about
+    // ten times a second, as a real needle display would. A redraw (two passes and a glow) costs as
+    // much as a tenth of a software-drawn frame; half the frames now pay for none.
+    if (!gaugesRedrawn || now - lastGaugeRedraw >= kGaugeRedrawGapMs) {
+        RaceInstrument* first = (gaugeTurn & 1) ? static_cast<RaceInstrument*>(&axis) : &speed;
+        RaceInstrument* second = (gaugeTurn & 1) ? static_cast<RaceInstrument*>(&speed) : &axis;
+        first->render();
+        if (!first->redrewLastTime()) second->render();
+        else ++gaugeTurn;
+        if (first->redrewLastTime() || second->redrewLastTime()) {
+            gaugesRedrawn = true;
+            lastGaugeRedraw = now;
+        }
+    }
     drawn(FramePartObserver::Gauges);
     // The course's sky box is drawn first and covers the whole screen: the colour needs no clearing.
     const bool clearColour = !course || !course->skyDrawn();

@@ -121,9 +121,10 @@ public:
 
     // Begins a racing frame's scene (drawFrame clears the screen itself).
     void beginFrame();
-    // A racing frame between beginFrame and ending the scene: both instruments from the craft's
-    // state, then the scene, the player's own flame nodes, the GUI and the lens flare.
-    void drawFrame();
+    // A racing frame between beginFrame and ending the scene, drawn at `now` (the frame clock's
+    // milliseconds): the instruments from the craft's state, then the scene, the player's own
+    // flame nodes, the GUI and the lens flare.
+    void drawFrame(irr::u32 now);
     // Stops the engine sounds for good (a loop left paused would otherwise outlive the race).
     void haltEngineSounds();
     // The engine sounds stop, every craft leaves the race and the course is torn down.
@@ -155,4 +156,6 @@ private:
 
     SceneBase& owner;
     uint32_t gaugeTurn = 0;  // which instrument may redraw first in the next frame
+    bool gaugesRedrawn = false;     // whether an instrument has redrawn yet
+    irr::u32 lastGaugeRedraw = 0;   // when one last did (frame clock milliseconds)
 };

@@ -237,9 +237,9 @@ bool SceneRace::showResult() {
             ++resultTicks;
             ++ticksRun;
         },
-        [this](u32) {
+        [this](u32 now) {
             stage.beginFrame();
-            stage.drawFrame();
+            stage.drawFrame(now);
             presentFrame();
         });
     showingResult = false;
@@ -351,7 +351,7 @@ void SceneRace::drawRaceFrame(u32 now) {
     }
 
     stage.beginFrame();
-    stage.drawFrame();
+    stage.drawFrame(now);
     presentFrame();
 
     ++racingFrames;

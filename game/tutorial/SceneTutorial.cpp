@@ -163,7 +163,7 @@ bool SceneTutorial::run(int32_t& next) {
 
     const bool windowOpen = frameloop::run(
         device, *clock, clock->now(), [this] { return !tutorialOver; }, [this](u32) { tick(); },
-        [this](u32) { drawFrame(); });
+        [this](u32 now) { drawFrame(now); });
     stage.leave();
     next = windowOpen ? sceneid::kCareerHub : sceneid::kQuit;
     return true;
@@ -329,9 +329,9 @@ void SceneTutorial::outroStep() {
     --outroCounter;
 }
 
-void SceneTutorial::drawFrame() {
+void SceneTutorial::drawFrame(u32 now) {
     stage.beginFrame();
-    stage.drawFrame();
+    stage.drawFrame(now);
     presentFrame();
 }
 

@@ -116,7 +116,7 @@ private:
     bool padCancelBound() const;
     void fadeMessages();
     void blinkPrompts();
-    void drawFrame();
+    void drawFrame(irr::u32 now);
     // The instrument panels and the lesson's pictures at one alpha (the opening and closing).
     void fadeLessonPictures(int32_t alpha);
     void showMessageStep();

@@ -1,6 +1,9 @@
 // A racing frame in a real window draws every pixel itself: the course's sky box, drawn first,
 // covers the screen, so the frame clears no colour (build/screenshots/race_frame_sky.png).
 #include "KVXConf.h"
+#include "craft/ShuttleShipMine.h"
+#include "race/RaceAxisIndicator.h"
+#include "race/RaceSpeedIndicator.h"
 #include "race/RaceStage.h"
 #include "race/course/RaceCourse.h"
 #include "shell/framework/SceneBase.h"
@@ -51,9 +54,10 @@ TEST(RaceFrameScreen, TheSkyCoversWhatTheFrameNoLongerClearsAndAHiddenSkyBringsT
 
         // The screen is filled with magenta before each frame: whatever the frame does not draw
         // keeps it.
+        u32 now = 0;
         const auto drawOverMagenta = [&](const char* file) {
             driver->beginScene(true, true, video::SColor(255, 255, 0, 255));
-            stage.drawFrame();
+            stage.drawFrame(now += 25);
             const int magenta = countMagenta();
             if (file) saveBackBuffer(driver, file);
             driver->endScene();
@@ -66,6 +70,66 @@ TEST(RaceFrameScreen, TheSkyCoversWhatTheFrameNoLongerClearsAndAHiddenSkyBringsT
             if (sky) sky->setVisible(false);
         EXPECT_FALSE(stage.course->skyDrawn());
         EXPECT_EQ(drawOverMagenta(nullptr), 0);
+
+        stage.leave();
+        device->getSceneManager()->clear();
+        stage.release();
+    }
+    device->drop();
+}
+
+// The instruments take turns about ten times a second each, never both in one frame, whether
+// every step's frame is drawn or only every other one.
+TEST(RaceFrameScreen, InstrumentsRedrawInTurnsAboutTenTimesASecondEach) {
+    CapturedLog log;
+    IrrlichtDevice* device = openGameWindow(&log);
+    if (!device) GTEST_SKIP() << "needs a display";
+    ASSERT_EQ(read_config_file(), 0);
+    SoundBank bank;  // silent
+    SceneContext context;
+    context.useDevice(device);
+    context.soundBank = &bank;
+    video::IVideoDriver* driver = device->getVideoDriver();
+    {
+        SceneBase owner(context);
+        RaceStage stage(owner);
+        ASSERT_TRUE(stage.buildCourse(0));
+        ASSERT_TRUE(stage.enterPlayer(0));
+        stage.addCamera(kvxConf.cameraFar);
+        stage.prepareEffects();
+        ShuttleShipMine& craft = *stage.player;
+        craft.batteryCapacity = 1000.0f;
+
+        struct Case {
+            u32 frameGapMs;  // 25: every step drawn; 50: every other one
+            int frames;
+            int redrawsEach;  // of each instrument after the first frame
+        };
+        // Over 400 ms either way: four redraws each, about ten a second.
+        for (const Case c : {Case{25, 16, 4}, Case{50, 8, 4}}) {
+            SCOPED_TRACE(c.frameGapMs);
+            u32 now = 1000;
+            int speedRedraws = 0, axisRedraws = 0;
+            for (int frame = 0; frame <= c.frames; ++frame) {
+                // Both instruments' values change every frame.
+                craft.velocity.set(0.0f, 0.0f, 2000.0f + 500.0f * static_cast<f32>(frame));
+                craft.battery = 900.0f - 40.0f * static_cast<f32>(frame);
+                const u32 speedBefore = stage.speedIndicator->redrawCount();
+                const u32 axisBefore = stage.axisIndicator->redrawCount();
+                driver->beginScene(true, true, video::SColor(255, 0, 0, 0));
+                stage.drawFrame(now);
+                driver->endScene();
+                now += c.frameGapMs;
+                const bool speed = stage.speedIndicator->redrawCount() > speedBefore;
+                const bool axis = stage.axisIndicator->redrawCount() > axisBefore;
+                EXPECT_FALSE(speed && axis) << "frame " << frame;
+                if (frame == 0) continue;  // the first redraw after set-up
+                speedRedraws += speed;
+                axisRedraws += axis;
+            }
+            EXPECT_EQ(speedRedraws, c.redrawsEach);
+            EXPECT_EQ(axisRedraws, c.redrawsEach);
+        }
 
         stage.leave();
         device->getSceneManager()->clear();
