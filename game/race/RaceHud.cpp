@@ -150,6 +150,10 @@ void RaceHud::startSignalTick(int32_t startCounter) {
     startBanner->setRelativePosition(startBannerRect(width, height, startCounter));
 }
 
+void RaceHud::endStartSignal() {
+    if (startBanner) startBanner->setVisible(false);
+}
+
 void RaceHud::showRetire() {
     startBanner->setVisible(false);  // a retire during the start signal would leave it half faded
     setPictureAlpha(retireBanner, 0);  // the end ticks fade it in; shown at full strength it would flash

@@ -43,6 +43,10 @@ public:
     void countdownTick(int32_t courseIndex, int32_t startCounter);
     // Start-signal tick, startCounter 80..1: the start banner grows while it fades.
     void startSignalTick(int32_t startCounter);
+    // Racing after the start signal: the start banner, faded to alpha 4 by its last tick, is
+    // hidden. Left shown, it would be blended over the middle of the screen at twice its size for
+    // the whole race, nearly invisible yet a tenth of a software-drawn frame's pixels.
+    void endStartSignal();
     void showRetire();
     void showFinish(int32_t place);
     // End tick, endCounter 240 (or 200)..1: the HUD fades out, the result fades in.

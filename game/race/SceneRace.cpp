@@ -265,6 +265,8 @@ void SceneRace::racingTick(u32 now) {
         if (startCounter > 0) {
             hud.startSignalTick(startCounter);
             --startCounter;
+        } else {
+            hud.endStartSignal();
         }
         if (!paused) {
             if (autopilot && !stage.player->finished) stage.player->pilot(kStepMs, stage.track);

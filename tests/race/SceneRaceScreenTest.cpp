@@ -155,9 +155,14 @@ TEST_F(RaceScreen, PilotFliesThePracticeTrackFromFlyByToTheResult) {
     int racingTicks = 0, endTicks = 0, countdownTicks = 0;
     int32_t placeAtFinish = 0;
     int finishBackdropAlpha = -1;
+    int ticksAfterSignal = 0;
+    bool startBannerWhileRacing = true;
     r.script = [&](ObservedRace& race, int32_t phase) {
         photographPhases(race, phase, "race_practice", racingTicks);
         if (phase != SceneRace::Racing) return;
+        // The tick after the start signal's last one has hidden its banner.
+        if (race.startCounter == 0 && race.endCounter == 0 && ++ticksAfterSignal == 2)
+            startBannerWhileRacing = race.hud.startBanner->isVisible();
         if (race.endCounter == SceneRace::kFinishTicks)
             finishBackdropAlpha = race.hud.finishBackdrop->getColor().getAlpha();
         if (race.startCounter > SceneRace::kStartSignal) ++countdownTicks;
@@ -184,6 +189,7 @@ TEST_F(RaceScreen, PilotFliesThePracticeTrackFromFlyByToTheResult) {
     EXPECT_EQ(r.lastShot, "race_practice_result.png");
     EXPECT_EQ(r.lapChimes, 3u) << "the starts of laps 2 and 3 and the finish, drawn or not";
     EXPECT_EQ(finishBackdropAlpha, 0) << "the finish backdrop fades in from nothing";
+    EXPECT_FALSE(startBannerWhileRacing) << "the faded start banner is not drawn over the race";
     EXPECT_EQ(r.stage.motionBlur->sceneTarget, nullptr) << "the blur is never shown: no render targets for it";
     // Every craft left the race: no flame node is held any more.
     EXPECT_EQ(r.stage.player->flameTrails[0], nullptr);
