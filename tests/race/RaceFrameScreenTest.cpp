@@ -1,5 +1,6 @@
 // A racing frame in a real window draws every pixel itself: the course's sky box, drawn first,
-// covers the screen, so the frame clears no colour (build/screenshots/race_frame_sky.png).
+// covers the screen, so the frame clears no colour (build/screenshots/race_frame_sky.png). The
+// instruments redraw in turns.
 #include "KVXConf.h"
 #include "craft/ShuttleShipMine.h"
 #include "race/RaceAxisIndicator.h"
@@ -33,109 +34,103 @@ int countMagenta() {
     return magenta;
 }
 
-TEST(RaceFrameScreen, TheSkyCoversWhatTheFrameNoLongerClearsAndAHiddenSkyBringsTheClearBack) {
+// A real window with the practice track's stage built: the player's craft, the chase camera and
+// the instruments, as a race has them before its first frame.
+class RaceFrameScreen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        device = openGameWindow(&log);
+        if (!device) GTEST_SKIP() << "needs a display";
+        ASSERT_EQ(read_config_file(), 0);
+        context.useDevice(device);
+        context.soundBank = &bank;
+        driver = device->getVideoDriver();
+        owner = new SceneBase(context);
+        stage = new RaceStage(*owner);
+        ASSERT_TRUE(stage->buildCourse(0));
+        ASSERT_TRUE(stage->enterPlayer(0));
+        stage->addCamera(kvxConf.cameraFar);
+        stage->prepareEffects();
+    }
+    void TearDown() override {
+        if (stage) {
+            stage->leave();
+            device->getSceneManager()->clear();
+            stage->release();
+        }
+        delete stage;
+        delete owner;
+        if (device) device->drop();
+    }
+
     CapturedLog log;
-    IrrlichtDevice* device = openGameWindow(&log);
-    if (!device) GTEST_SKIP() << "needs a display";
-    ASSERT_EQ(read_config_file(), 0);
     SoundBank bank;  // silent
     SceneContext context;
-    context.useDevice(device);
-    context.soundBank = &bank;
-    video::IVideoDriver* driver = device->getVideoDriver();
-    {
-        SceneBase owner(context);
-        RaceStage stage(owner);
-        ASSERT_TRUE(stage.buildCourse(0));
-        ASSERT_TRUE(stage.enterPlayer(0));
-        stage.addCamera(kvxConf.cameraFar);
-        stage.prepareEffects();
-        ASSERT_TRUE(stage.course->skyDrawn());
+    IrrlichtDevice* device = nullptr;
+    video::IVideoDriver* driver = nullptr;
+    SceneBase* owner = nullptr;
+    RaceStage* stage = nullptr;
+};
 
-        // The screen is filled with magenta before each frame: whatever the frame does not draw
-        // keeps it.
-        u32 now = 0;
-        const auto drawOverMagenta = [&](const char* file) {
-            driver->beginScene(true, true, video::SColor(255, 255, 0, 255));
-            stage.drawFrame(now += 25);
-            const int magenta = countMagenta();
-            if (file) saveBackBuffer(driver, file);
-            driver->endScene();
-            return magenta;
-        };
-        EXPECT_EQ(drawOverMagenta("race_frame_sky.png"), 0);
+TEST_F(RaceFrameScreen, TheSkyCoversWhatTheFrameNoLongerClearsAndAHiddenSkyBringsTheClearBack) {
+    ASSERT_TRUE(stage->course->skyDrawn());
 
-        // Without a sky the frame clears to black again.
-        for (scene::ISceneNode* sky : stage.course->skyBoxes)
-            if (sky) sky->setVisible(false);
-        EXPECT_FALSE(stage.course->skyDrawn());
-        EXPECT_EQ(drawOverMagenta(nullptr), 0);
+    // The screen is filled with magenta before each frame: whatever the frame does not draw
+    // keeps it.
+    u32 now = 0;
+    const auto drawOverMagenta = [&](const char* file) {
+        driver->beginScene(true, true, video::SColor(255, 255, 0, 255));
+        stage->drawFrame(now += 25);
+        const int magenta = countMagenta();
+        if (file) saveBackBuffer(driver, file);
+        driver->endScene();
+        return magenta;
+    };
+    EXPECT_EQ(drawOverMagenta("race_frame_sky.png"), 0);
 
-        stage.leave();
-        device->getSceneManager()->clear();
-        stage.release();
-    }
-    device->drop();
+    // Without a sky the frame clears to black again.
+    for (scene::ISceneNode* sky : stage->course->skyBoxes)
+        if (sky) sky->setVisible(false);
+    EXPECT_FALSE(stage->course->skyDrawn());
+    EXPECT_EQ(drawOverMagenta(nullptr), 0);
 }
 
 // The instruments take turns about ten times a second each, never both in one frame, whether
 // every step's frame is drawn or only every other one.
-TEST(RaceFrameScreen, InstrumentsRedrawInTurnsAboutTenTimesASecondEach) {
-    CapturedLog log;
-    IrrlichtDevice* device = openGameWindow(&log);
-    if (!device) GTEST_SKIP() << "needs a display";
-    ASSERT_EQ(read_config_file(), 0);
-    SoundBank bank;  // silent
-    SceneContext context;
-    context.useDevice(device);
-    context.soundBank = &bank;
-    video::IVideoDriver* driver = device->getVideoDriver();
-    {
-        SceneBase owner(context);
-        RaceStage stage(owner);
-        ASSERT_TRUE(stage.buildCourse(0));
-        ASSERT_TRUE(stage.enterPlayer(0));
-        stage.addCamera(kvxConf.cameraFar);
-        stage.prepareEffects();
-        ShuttleShipMine& craft = *stage.player;
-        craft.batteryCapacity = 1000.0f;
+TEST_F(RaceFrameScreen, InstrumentsRedrawInTurnsAboutTenTimesASecondEach) {
+    ShuttleShipMine& craft = *stage->player;
+    craft.batteryCapacity = 1000.0f;
 
-        struct Case {
-            u32 frameGapMs;  // 25: every step drawn; 50: every other one
-            int frames;
-            int redrawsEach;  // of each instrument after the first frame
-        };
-        // Over 400 ms either way: four redraws each, about ten a second.
-        for (const Case c : {Case{25, 16, 4}, Case{50, 8, 4}}) {
-            SCOPED_TRACE(c.frameGapMs);
-            u32 now = 1000;
-            int speedRedraws = 0, axisRedraws = 0;
-            for (int frame = 0; frame <= c.frames; ++frame) {
-                // Both instruments' values change every frame.
-                craft.velocity.set(0.0f, 0.0f, 2000.0f + 500.0f * static_cast<f32>(frame));
-                craft.battery = 900.0f - 40.0f * static_cast<f32>(frame);
-                const u32 speedBefore = stage.speedIndicator->redrawCount();
-                const u32 axisBefore = stage.axisIndicator->redrawCount();
-                driver->beginScene(true, true, video::SColor(255, 0, 0, 0));
-                stage.drawFrame(now);
-                driver->endScene();
-                now += c.frameGapMs;
-                const bool speed = stage.speedIndicator->redrawCount() > speedBefore;
-                const bool axis = stage.axisIndicator->redrawCount() > axisBefore;
-                EXPECT_FALSE(speed && axis) << "frame " << frame;
-                if (frame == 0) continue;  // the first redraw after set-up
-                speedRedraws += speed;
-                axisRedraws += axis;
-            }
-            EXPECT_EQ(speedRedraws, c.redrawsEach);
-            EXPECT_EQ(axisRedraws, c.redrawsEach);
+    struct Case {
+        u32 frameGapMs;  // 25: every step drawn; 50: every other one
+        int frames;
+        int redrawsEach;  // of each instrument after the first frame
+    };
+    // Over 400 ms either way: four redraws each, about ten a second.
+    for (const Case c : {Case{25, 16, 4}, Case{50, 8, 4}}) {
+        SCOPED_TRACE(c.frameGapMs);
+        u32 now = 1000;
+        int speedRedraws = 0, axisRedraws = 0;
+        for (int frame = 0; frame <= c.frames; ++frame) {
+            // Both instruments' values change every frame.
+            craft.velocity.set(0.0f, 0.0f, 2000.0f + 500.0f * static_cast<f32>(frame));
+            craft.battery = 900.0f - 40.0f * static_cast<f32>(frame);
+            const u32 speedBefore = stage->speedIndicator->redrawCount();
+            const u32 axisBefore = stage->axisIndicator->redrawCount();
+            driver->beginScene(true, true, video::SColor(255, 0, 0, 0));
+            stage->drawFrame(now);
+            driver->endScene();
+            now += c.frameGapMs;
+            const bool speed = stage->speedIndicator->redrawCount() > speedBefore;
+            const bool axis = stage->axisIndicator->redrawCount() > axisBefore;
+            EXPECT_FALSE(speed && axis) << "frame " << frame;
+            if (frame == 0) continue;  // the first redraw after set-up
+            speedRedraws += speed;
+            axisRedraws += axis;
         }
-
-        stage.leave();
-        device->getSceneManager()->clear();
-        stage.release();
+        EXPECT_EQ(speedRedraws, c.redrawsEach);
+        EXPECT_EQ(axisRedraws, c.redrawsEach);
     }
-    device->drop();
 }
 
 }  // namespace
