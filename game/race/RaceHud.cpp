@@ -52,9 +52,11 @@ bool RaceHud::load(video::IVideoDriver* videoDriver, gui::IGUIEnvironment* envir
     }
     bannerBackdrop = picture("data/gui/race_rd_back1.png", 0, H / 2 - 200, false);
     finishBackdrop = picture("data/gui/race_rd_back2.png", 0, H / 2 - 200, false);
+    // Only the finishing place's picture is ever shown: it is loaded at the finish, and the other
+    // thirteen never take memory (twice over, the engine's copy and OpenGL's).
     for (int n = 1; n <= kPlaces; ++n) {
-        std::snprintf(path, sizeof path, "data/gui/race_od_%d.png", n);
-        placeImages[n] = picture(path, W / 2 - 120, H / 2 - 100, false);
+        placeImages[n] = addGuiTextureImage(gui, nullptr, W / 2 - 120, H / 2 - 100, 0);
+        placeImages[n]->setVisible(false);
         placeImages[n]->setColor(video::SColor(0x00FFFFFF));
     }
     countdownBanner = picture("data/gui/race_rd_1.png", W / 2 - 200, H / 2 - 80, false);
@@ -166,7 +168,12 @@ void RaceHud::showFinish(int32_t place) {
     bannerBackdrop->setVisible(true);
     setPictureAlpha(finishBackdrop, 0);  // faded in by the end ticks
     finishBackdrop->setVisible(true);
-    if (place >= 1 && place <= kPlaces) placeImages[place]->setVisible(true);
+    if (place >= 1 && place <= kPlaces) {
+        char path[64];
+        std::snprintf(path, sizeof path, "data/gui/race_od_%d.png", place);
+        setGuiPicture(placeImages[place], loadGuiTexture(driver, path), width / 2 - 120, height / 2 - 100);
+        placeImages[place]->setVisible(true);
+    }
 }
 
 void RaceHud::endTick(int32_t endCounter) {

@@ -156,6 +156,7 @@ TEST_F(RaceScreen, PilotFliesThePracticeTrackFromFlyByToTheResult) {
     int32_t placeAtFinish = 0;
     int finishBackdropAlpha = -1;
     int ticksAfterSignal = 0;
+    int placePictures = 0, placeShown = 0;
     bool startBannerWhileRacing = true;
     r.script = [&](ObservedRace& race, int32_t phase) {
         photographPhases(race, phase, "race_practice", racingTicks);
@@ -163,8 +164,14 @@ TEST_F(RaceScreen, PilotFliesThePracticeTrackFromFlyByToTheResult) {
         // The tick after the start signal's last one has hidden its banner.
         if (race.startCounter == 0 && race.endCounter == 0 && ++ticksAfterSignal == 2)
             startBannerWhileRacing = race.hud.startBanner->isVisible();
-        if (race.endCounter == SceneRace::kFinishTicks)
+        if (race.endCounter == SceneRace::kFinishTicks) {
             finishBackdropAlpha = race.hud.finishBackdrop->getColor().getAlpha();
+            for (int n = 1; n <= RaceHud::kPlaces; ++n) {
+                if (!race.hud.placeImages[n]->getImage()) continue;
+                ++placePictures;
+                placeShown = n;
+            }
+        }
         if (race.startCounter > SceneRace::kStartSignal) ++countdownTicks;
         if (race.endCounter > 0) {
             ++endTicks;
@@ -189,6 +196,8 @@ TEST_F(RaceScreen, PilotFliesThePracticeTrackFromFlyByToTheResult) {
     EXPECT_EQ(r.lastShot, "race_practice_result.png");
     EXPECT_EQ(r.lapChimes, 3u) << "the starts of laps 2 and 3 and the finish, drawn or not";
     EXPECT_EQ(finishBackdropAlpha, 0) << "the finish backdrop fades in from nothing";
+    EXPECT_EQ(placePictures, 1) << "only the finishing place's picture is loaded";
+    EXPECT_EQ(placeShown, r.finalPlace);
     EXPECT_FALSE(startBannerWhileRacing) << "the faded start banner is not drawn over the race";
     EXPECT_EQ(r.stage.motionBlur->sceneTarget, nullptr) << "the blur is never shown: no render targets for it";
     // Every craft left the race: no flame node is held any more.

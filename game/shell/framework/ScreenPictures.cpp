@@ -3,14 +3,26 @@
 
 using namespace irr;
 
-gui::IGUIImage* addGuiPicture(video::IVideoDriver* videoDriver, gui::IGUIEnvironment* guiEnvironment,
-                              const char* path, int x, int y, gui::IGUIElement* parent, bool visible, bool* loaded) {
+video::ITexture* loadGuiTexture(video::IVideoDriver* videoDriver, const char* path) {
     // Pictures are drawn in 2D at their own size, which never samples a smaller mip level: made
     // without them, they hold a quarter less memory on the card.
     const bool mipMaps = videoDriver->getTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS);
     videoDriver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, false);
     video::ITexture* texture = videoDriver->getTexture(path);
     videoDriver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, mipMaps);
+    return texture;
+}
+
+void setGuiPicture(gui::IGUIImage* image, video::ITexture* texture, int x, int y) {
+    core::dimension2di size(0, 0);
+    if (texture) size = core::dimension2di(texture->getOriginalSize());
+    image->setRelativePosition(core::recti(core::position2di(x, y), size));
+    image->setImage(texture);
+}
+
+gui::IGUIImage* addGuiPicture(video::IVideoDriver* videoDriver, gui::IGUIEnvironment* guiEnvironment,
+                              const char* path, int x, int y, gui::IGUIElement* parent, bool visible, bool* loaded) {
+    video::ITexture* texture = loadGuiTexture(videoDriver, path);
     if (loaded) *loaded = texture != nullptr;
     core::dimension2di size(0, 0);
     if (texture) size = core::dimension2di(texture->getOriginalSize());

@@ -66,6 +66,14 @@ struct PictureButton {
     }
 };
 
+// A picture file's texture as the screens' pictures have it, made without mip maps (null when the
+// file cannot be loaded).
+irr::video::ITexture* loadGuiTexture(irr::video::IVideoDriver* videoDriver, const char* path);
+
+// Shows `texture` in `image` at its own size with its top left corner at (x, y); a null texture
+// leaves the image empty.
+void setGuiPicture(irr::gui::IGUIImage* image, irr::video::ITexture* texture, int x, int y);
+
 // A picture from a texture file at (x, y) in `parent` (null: the GUI root), drawn with its alpha.
 // A missing file gives an empty picture; `loaded`, when given, tells whether the file loaded.
 irr::gui::IGUIImage* addGuiPicture(irr::video::IVideoDriver* videoDriver, irr::gui::IGUIEnvironment* guiEnvironment,
