@@ -357,8 +357,8 @@ void RaceStage::drawFrame(u32 now) {
     axis.setAttitude(craft.bodyNode->getRotation(), craft.velocity.getHorizontalAngle());
     // The instruments take turns, and a turn comes every other step: when both changed, one
     // redraws and the other keeps its picture until its own turn, so each shows its values about
-    // ten times a second, as a real needle display would. A redraw (two passes and a glow) costs as
-    // much as a tenth of a software-drawn frame; half the frames now pay for none.
+    // ten times a second. A redraw (two passes and a glow) costs as much as a tenth of a
+    // software-drawn frame; half the frames now pay for none.
     if (!gaugesRedrawn || now - lastGaugeRedraw >= kGaugeRedrawGapMs) {
         RaceInstrument* first = (gaugeTurn & 1) ? static_cast<RaceInstrument*>(&axis) : &speed;
         RaceInstrument* second = (gaugeTurn & 1) ? static_cast<RaceInstrument*>(&speed) : &axis;

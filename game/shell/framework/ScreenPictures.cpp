@@ -24,12 +24,10 @@ gui::IGUIImage* addGuiPicture(video::IVideoDriver* videoDriver, gui::IGUIEnviron
                               const char* path, int x, int y, gui::IGUIElement* parent, bool visible, bool* loaded) {
     video::ITexture* texture = loadGuiTexture(videoDriver, path);
     if (loaded) *loaded = texture != nullptr;
-    core::dimension2di size(0, 0);
-    if (texture) size = core::dimension2di(texture->getOriginalSize());
     gui::IGUIImage* image = new TrimmedGuiImage(guiEnvironment, parent ? parent : guiEnvironment->getRootGUIElement(), -1,
-                                                core::recti(core::position2di(x, y), size));
+                                                core::recti(x, y, x, y));
     image->setUseAlphaChannel(true);
-    image->setImage(texture);
+    setGuiPicture(image, texture, x, y);
     image->setVisible(visible);
     image->drop();  // the parent holds it
     return image;
