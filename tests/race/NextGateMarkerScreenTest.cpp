@@ -11,6 +11,7 @@
 #include "shell/framework/SceneBase.h"
 #include "shell/framework/SoundBank.h"
 #include "support/NullDevice.h"
+#include "support/GameWindowTest.h"
 #include "support/ScreenCapture.h"
 
 #include <gtest/gtest.h>
@@ -22,19 +23,8 @@ using namespace irr;
 
 namespace {
 
-class GateMarkerScreen : public ::testing::Test {
+class GateMarkerScreen : public GameWindowTest {
 protected:
-    void SetUp() override {
-        device = openGameWindow(&log);
-        if (!device) GTEST_SKIP() << "needs a display";
-        ASSERT_EQ(read_config_file(), 0);
-        context.useDevice(device);
-        context.soundBank = &bank;
-    }
-    void TearDown() override {
-        if (device) device->drop();
-    }
-
     // Draws the scene and counts the pixels in the sign's mint (green well above red and blue).
     int32_t drawAndCountMint(const std::string& file) {
         video::IVideoDriver* driver = device->getVideoDriver();
@@ -58,11 +48,6 @@ protected:
         image->drop();
         return mint;
     }
-
-    CapturedLog log;
-    IrrlichtDevice* device = nullptr;
-    SoundBank bank;  // silent
-    SceneContext context;
 };
 
 // The ring at the middle of the tightest bend: the smallest radius through a ring and its

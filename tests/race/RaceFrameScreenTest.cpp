@@ -10,6 +10,7 @@
 #include "shell/framework/SceneBase.h"
 #include "shell/framework/SoundBank.h"
 #include "support/NullDevice.h"
+#include "support/GameWindowTest.h"
 #include "support/ScreenCapture.h"
 
 #include <GL/gl.h>
@@ -36,14 +37,11 @@ int countMagenta() {
 
 // A real window with the practice track's stage built: the player's craft, the chase camera and
 // the instruments, as a race has them before its first frame.
-class RaceFrameScreen : public ::testing::Test {
+class RaceFrameScreen : public GameWindowTest {
 protected:
     void SetUp() override {
-        device = openGameWindow(&log);
-        if (!device) GTEST_SKIP() << "needs a display";
-        ASSERT_EQ(read_config_file(), 0);
-        context.useDevice(device);
-        context.soundBank = &bank;
+        GameWindowTest::SetUp();
+        if (!ready()) return;
         driver = device->getVideoDriver();
         owner = new SceneBase(context);
         stage = new RaceStage(*owner);
@@ -60,13 +58,9 @@ protected:
         }
         delete stage;
         delete owner;
-        if (device) device->drop();
+        GameWindowTest::TearDown();
     }
 
-    CapturedLog log;
-    SoundBank bank;  // silent
-    SceneContext context;
-    IrrlichtDevice* device = nullptr;
     video::IVideoDriver* driver = nullptr;
     SceneBase* owner = nullptr;
     RaceStage* stage = nullptr;

@@ -15,6 +15,7 @@
 #include "shell/framework/SoundBank.h"
 #include "support/MixerBank.h"
 #include "support/NullDevice.h"
+#include "support/GameWindowTest.h"
 #include "support/ScreenCapture.h"
 #include "support/TickClock.h"
 
@@ -80,14 +81,11 @@ private:
     std::string pendingShot;
 };
 
-class RaceScreen : public ::testing::Test {
+class RaceScreen : public GameWindowTest {
 protected:
     void SetUp() override {
-        device = openGameWindow(&log);
-        if (!device) GTEST_SKIP() << "needs a display";
-        ASSERT_EQ(read_config_file(), 0);
-        context.useDevice(device);
-        context.soundBank = &bank;
+        GameWindowTest::SetUp();
+        if (!ready()) return;
         context.clock = &clock;
         ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0);
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
@@ -96,10 +94,11 @@ protected:
         errors.clear();
     }
     void TearDown() override {
-        if (!device) return;
-        delete race;
-        SDL_QuitSubSystem(SDL_INIT_EVENTS);
-        device->drop();
+        if (device) {
+            delete race;
+            SDL_QuitSubSystem(SDL_INIT_EVENTS);
+        }
+        GameWindowTest::TearDown();
     }
     ObservedRace& screen() {
         if (!race) race = new ObservedRace(context, &record, clock);
@@ -126,11 +125,7 @@ protected:
     }
 
     static std::string errors;
-    CapturedLog log;
-    IrrlichtDevice* device = nullptr;
-    SoundBank bank;  // silent
     TickClock clock;
-    SceneContext context;
     ProgressRecord record{};
     ObservedRace* race = nullptr;
 };
