@@ -146,6 +146,7 @@ bool RaceCourse::setUpCourse(video::IVideoDriver* driver, scene::ISceneManager* 
     // The sky's faces cover the screen at about one texel a pixel or larger, so they never use a
     // smaller mip level: made without them, and drawn with plain bilinear filtering, which
     // software OpenGL samples at a fraction of the cost of a mip-mapped texture.
+    //
     // Faces top, bottom, left, right, front, back; the first of front, left, back, right, top and
     // bottom found sets how far in from its edges every face is sampled.
     video::ITexture* faces[6];
