@@ -5,9 +5,15 @@
 // every frame of the live race instead (the GPU work finished after each part, so that run's rate
 // is lower) and counts the fragments each part wrote. --table runs a whole table, each row in a
 // fresh process.
-//   cd build/game && bench_race_frames [--course N] [--seconds S] [--aa on|off|shipped]
+// With --stepped the race's clock moves only while the loop waits for the next tick, so every tick
+// is drawn straight after the one before: the frame times are then the work of each frame, which
+// a paced race's waits and skipped ticks hide, and the rate is what the machine could draw.
+// --alternate PARTS leaves the parts out in every other half second of the race and compares the
+// frames with them and without: what they cost, measured side by side in one run, so that a busy
+// machine's ups and downs fall on both halves alike.
+//   cd build/game && bench_race_frames [--course N] [--seconds S] [--aa on|off|shipped] [--stepped]
 //                                      [--window WxH | --fullscreen WxH] [--parts] [--textures]
-//                                      [--leave-out PARTS] [--shot TICK:FILE]
+//                                      [--leave-out PARTS | --alternate PARTS] [--shot TICK:FILE]
 //   cd build/game && bench_race_frames --table [--seconds S] [--window WxH | --fullscreen WxH]
 #include "KVXConf.h"
 #include "career/data/CourseTable.h"
@@ -19,6 +25,7 @@
 #include "race/course/RaceCourse.h"
 #include "shell/SceneDriver.h"
 #include "shell/archive/KvxArchiveLoader.h"
+#include "shell/framework/FrameClock.h"
 #include "shell/framework/FramePresent.h"
 #include "shell/framework/SoundBank.h"
 
@@ -36,6 +43,7 @@
 #include <ctime>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,6 +52,18 @@ using namespace irr;
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The race's clock with --stepped: it moves only when the loop waits for the next tick.
+class StepClock : public FrameClock {
+public:
+    u32 now() override { return time; }
+    void sleep(u32 ms) override { time += ms; }
+
+private:
+    u32 time = 1000;
+};
+
+constexpr int32_t kAlternateTicks = 20;  // --alternate switches the parts every half second
 
 double msSince(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
@@ -66,7 +86,9 @@ struct Options {
     bool parts = false;
     bool table = false;
     bool textures = false;  // list every texture held at the end
+    bool stepped = false;   // every tick drawn, as fast as the machine draws them
     std::string leaveOut;   // parts of the picture not drawn, to see what each costs
+    std::string alternate;  // parts left out in every other half second
     int32_t shotTick = -1;  // --shot TICK:FILE writes the picture of that racing tick
     std::string shotFile;
 };
@@ -74,18 +96,88 @@ struct Options {
 const char* const kPartNames[] = {"logic and clear", "gauges", "3D scene", "own flames", "GUI", "lens flare"};
 constexpr int kPartCount = 6;  // Begin .. Flare; "present" follows
 
+// The scene nodes and GUI elements of the named parts of the picture (a comma-separated list of
+// sky, tunnel, gates, structures, rivals, gui, or of the GUI's panels, gauges), each with whether
+// it was shown when the switch was made, so that the parts can be left out and brought back as
+// they were. The rivals are their bodies: the game switches their flames itself every tick.
+class PartSwitch {
+public:
+    PartSwitch(SceneRace& race, const std::string& names) {
+        const auto named = [&names](const char* part) {
+            return ("," + names + ",").find(std::string(",") + part + ",") != std::string::npos;
+        };
+        RaceCourse& course = *race.stage.course;
+        if (named("sky")) addNodes(std::begin(course.skyBoxes), std::end(course.skyBoxes));
+        if (named("tunnel")) addNodes(std::begin(course.tubeNodes), std::end(course.tubeNodes));
+        if (named("gates")) addNodes(std::begin(course.ringNodes), std::end(course.ringNodes));
+        if (named("structures")) {
+            addNodes({course.centralStand, course.station, course.containerShips[0], course.containerShips[1],
+                      course.stands[0], course.stands[1]});
+            addNodes(std::begin(course.panels), std::end(course.panels));
+            addNodes(std::begin(course.rails), std::end(course.rails));
+            addNodes(std::begin(course.containers), std::end(course.containers));
+            addNodes(std::begin(course.objectNodes), std::end(course.objectNodes));
+        }
+        if (named("rivals"))
+            for (ShuttleShip* rival : race.stage.rivals)
+                if (rival) addNodes({rival->bodyNode});
+        if (named("gui")) addElements({race.guiEnvironment->getRootGUIElement()});
+        InstrumentPanels& panels = race.stage.panels;
+        if (named("panels"))
+            addElements({panels.speedPanel, panels.axisPanel, panels.speedFrontPanel, panels.axisFrontPanel});
+        if (named("gauges")) addElements({panels.speedGauge, panels.axisGauge});
+    }
+
+    void show(bool shown) {
+        for (const auto& [node, visible] : nodes) node->setVisible(shown && visible);
+        for (const auto& [element, visible] : elements) element->setVisible(shown && visible);
+    }
+
+private:
+    template <typename It>
+    void addNodes(It first, It last) {
+        for (; first != last; ++first)
+            if (*first) nodes.emplace_back(*first, (*first)->isVisible());
+    }
+    void addNodes(std::initializer_list<scene::ISceneNode*> list) { addNodes(list.begin(), list.end()); }
+    template <typename Element>
+    void addElements(std::initializer_list<Element*> list) {
+        for (Element* e : list)
+            if (e) elements.emplace_back(e, e->isVisible());
+    }
+
+    std::vector<std::pair<scene::ISceneNode*, bool>> nodes;
+    std::vector<std::pair<gui::IGUIElement*, bool>> elements;
+};
+
+// Prints every GUI element shown: its type, place and text.
+void listShownGui(SceneRace& race) {
+    std::vector<gui::IGUIElement*> stack{race.guiEnvironment->getRootGUIElement()};
+    while (!stack.empty()) {
+        gui::IGUIElement* e = stack.back();
+        stack.pop_back();
+        if (!e->isVisible()) continue;
+        const core::recti r = e->getAbsoluteClippingRect();
+        std::printf("gui %d %dx%d at %d,%d %s\n", e->getType(), r.getWidth(), r.getHeight(), r.UpperLeftCorner.X,
+                    r.UpperLeftCorner.Y, core::stringc(e->getText()).c_str());
+        for (gui::IGUIElement* c : e->getChildren()) stack.push_back(c);
+    }
+}
+
 // Frame times of the racing phase, and with --parts the cost of each part.
 struct Probe : FramePartObserver {
     bool parts = false;
     video::IVideoDriver* driver = nullptr;
     int32_t shotTick = -1;
     std::string shotFile;
-    std::string leaveOut;
+    std::string leaveOut, alternate;
+    std::unique_ptr<PartSwitch> switched;  // the parts left out or alternated
     bool racing = false;
     int32_t racingTicks = 0, retireAfter = 0;
     Clock::time_point tickStart, lastMark, raceStart, raceEnd;
-    bool tickPending = false;
+    bool tickPending = false, tickWithParts = true;
     std::vector<double> frameMs;
+    std::vector<double> withPartsMs, withoutPartsMs;  // with --alternate
     double partMs[kPartCount + 1] = {};
     int32_t partFrames = 0;
     double framePartMs[kPartCount + 1] = {};  // of the frame being drawn
@@ -151,6 +243,7 @@ struct Probe : FramePartObserver {
             ++partFrames;
         }
         frameMs.push_back(msSince(tickStart, now));
+        if (switched && !alternate.empty()) (tickWithParts ? withPartsMs : withoutPartsMs).push_back(frameMs.back());
         primitives += driver->getPrimitiveCountDrawn(0);
         if (frameMs.back() > slowestMs) {
             slowestMs = frameMs.back();
@@ -173,55 +266,6 @@ public:
 private:
     Probe& probe;
 };
-
-// Hides the named parts of the picture (a comma-separated list of sky, tunnel, gates, structures,
-// rivals, gui, or of the GUI panels, gauges): the frame without them shows what they cost.
-void leaveOut(SceneRace& race, const std::string& names) {
-    const auto named = [&names](const char* part) {
-        return ("," + names + ",").find(std::string(",") + part + ",") != std::string::npos;
-    };
-    RaceCourse& course = *race.stage.course;
-    if (named("sky"))
-        for (scene::ISceneNode* sky : course.skyBoxes)
-            if (sky) sky->setVisible(false);
-    for (int32_t i = 0; i < kLayoutRingSlots; ++i) {
-        if (named("tunnel") && course.tubeNodes[i]) course.tubeNodes[i]->setVisible(false);
-        if (named("gates") && course.ringNodes[i]) course.ringNodes[i]->setVisible(false);
-    }
-    if (named("structures")) {
-        std::vector<scene::ISceneNode*> nodes{course.centralStand, course.station, course.containerShips[0],
-                                              course.containerShips[1], course.stands[0], course.stands[1]};
-        nodes.insert(nodes.end(), std::begin(course.panels), std::end(course.panels));
-        nodes.insert(nodes.end(), std::begin(course.rails), std::end(course.rails));
-        nodes.insert(nodes.end(), std::begin(course.containers), std::end(course.containers));
-        nodes.insert(nodes.end(), std::begin(course.objectNodes), std::end(course.objectNodes));
-        for (scene::ISceneNode* node : nodes)
-            if (node) node->setVisible(false);
-    }
-    if (named("rivals"))
-        for (ShuttleShip* rival : race.stage.rivals)
-            if (rival && rival->bodyNode) rival->bodyNode->setVisible(false);
-    if (named("gui")) race.guiEnvironment->getRootGUIElement()->setVisible(false);
-    if (named("list")) {
-        std::vector<gui::IGUIElement*> stack{race.guiEnvironment->getRootGUIElement()};
-        while (!stack.empty()) {
-            gui::IGUIElement* e = stack.back();
-            stack.pop_back();
-            if (!e->isVisible()) continue;
-            const core::recti r = e->getAbsoluteClippingRect();
-            std::printf("gui %d %dx%d at %d,%d %s\n", e->getType(), r.getWidth(), r.getHeight(), r.UpperLeftCorner.X,
-                        r.UpperLeftCorner.Y, core::stringc(e->getText()).c_str());
-            for (gui::IGUIElement* c : e->getChildren()) stack.push_back(c);
-        }
-    }
-    InstrumentPanels& panels = race.stage.panels;
-    if (named("panels"))
-        for (gui::IGUIImage* image : {panels.speedPanel, panels.axisPanel, panels.speedFrontPanel, panels.axisFrontPanel})
-            if (image) image->setVisible(false);
-    if (named("gauges"))
-        for (gui::IGUIImage* image : {panels.speedGauge, panels.axisGauge})
-            if (image) image->setVisible(false);
-}
 
 double percentile(std::vector<double> values, double p) {
     if (values.empty()) return 0.0;
@@ -260,7 +304,9 @@ bool parseOptions(int argc, char** argv, Options& o) {
         } else if (a == "--parts") o.parts = true;
         else if (a == "--table") o.table = true;
         else if (a == "--textures") o.textures = true;
+        else if (a == "--stepped") o.stepped = true;
         else if (a == "--leave-out" && hasValue) o.leaveOut = argv[++i];
+        else if (a == "--alternate" && hasValue) o.alternate = argv[++i];
         else if (a == "--shot" && hasValue) {
             const char* value = argv[++i];
             const char* colon = std::strchr(value, ':');
@@ -270,7 +316,7 @@ bool parseOptions(int argc, char** argv, Options& o) {
         }
         else return false;
     }
-    return o.course >= 0 && o.course < kCourseCount;
+    return o.course >= 0 && o.course < kCourseCount && (o.leaveOut.empty() || o.alternate.empty());
 }
 
 // The practice track and the three courses with the lowest frame rate in a scan of all thirteen
@@ -324,7 +370,10 @@ int main(int argc, char** argv) {
     Options options;
     if (!parseOptions(argc, argv, options)) {
         std::fprintf(stderr, "usage: bench_race_frames [--course N] [--seconds S] [--aa on|off|shipped] "
-                             "[--window WxH | --fullscreen WxH] [--parts] [--textures] [--leave-out sky,tunnel,gates,structures,rivals,gui,panels,gauges] [--shot TICK:FILE] [--table]\n");
+                             "[--stepped] [--window WxH | --fullscreen WxH] [--parts] [--textures] "
+                             "[--leave-out PARTS | --alternate PARTS] [--shot TICK:FILE] [--table]\n"
+                             "  PARTS: a comma-separated list of sky, tunnel, gates, structures, rivals, gui, panels, "
+                             "gauges (--leave-out also takes list)\n");
         return 2;
     }
     if (read_config_file() != 0) {
@@ -363,6 +412,8 @@ int main(int argc, char** argv) {
     SceneContext context;
     context.useDevice(device);
     context.soundBank = &bank;
+    StepClock stepClock;
+    if (options.stepped) context.clock = &stepClock;
 
     ProgressRecord record;
     initProgressRecord(record);
@@ -374,6 +425,7 @@ int main(int argc, char** argv) {
     Probe probe;
     probe.parts = options.parts;
     probe.leaveOut = options.leaveOut;
+    probe.alternate = options.alternate;
     probe.driver = device->getVideoDriver();
     probe.shotTick = options.shotTick;
     probe.shotFile = options.shotFile;
@@ -404,11 +456,20 @@ int main(int argc, char** argv) {
             return;
         }
         if (!p.racing) {
-            if (!p.leaveOut.empty()) leaveOut(r, p.leaveOut);
+            if (("," + p.leaveOut + ",").find(",list,") != std::string::npos) listShownGui(r);
+            const std::string& parts = p.leaveOut.empty() ? p.alternate : p.leaveOut;
+            if (!parts.empty()) {
+                p.switched = std::make_unique<PartSwitch>(r, parts);
+                p.switched->show(false);
+            }
             p.racing = true;
             p.raceStart = Clock::now();
             p.cpuStartMs = processCpuMs();
             r.stage.partObserver = &p;
+        }
+        if (!p.alternate.empty() && p.racingTicks % kAlternateTicks == 0) {
+            p.tickWithParts = p.racingTicks / kAlternateTicks % 2 == 1;
+            p.switched->show(p.tickWithParts);
         }
         p.tickStart = Clock::now();
         p.tickPending = true;
@@ -437,6 +498,21 @@ int main(int argc, char** argv) {
     if (frames > 0)
         std::printf("CPU time of all threads: %.1f ms a drawn frame; %.0f primitives a frame\n",
                     (probe.cpuEndMs - probe.cpuStartMs) / frames, probe.primitives / frames);
+    if (!options.alternate.empty()) {
+        const auto mean = [](const std::vector<double>& ms) {
+            double sum = 0.0;
+            for (double m : ms) sum += m;
+            return ms.empty() ? 0.0 : sum / ms.size();
+        };
+        for (bool with : {true, false}) {
+            const std::vector<double>& ms = with ? probe.withPartsMs : probe.withoutPartsMs;
+            std::printf("%s %s: %zu frames, frame time mean %.2f, p50 %.2f, p95 %.2f, p99 %.2f ms\n",
+                        with ? "with" : "without", options.alternate.c_str(), ms.size(), mean(ms),
+                        percentile(ms, 0.50), percentile(ms, 0.95), percentile(ms, 0.99));
+        }
+        std::printf("%s cost %.2f ms a frame (difference of the means)\n", options.alternate.c_str(),
+                    mean(probe.withPartsMs) - mean(probe.withoutPartsMs));
+    }
     if (options.parts && probe.partFrames > 0) {
         std::printf("per frame of the live race (ms, GPU work finished after each part):");
         for (int part = 0; part < kPartCount; ++part)
