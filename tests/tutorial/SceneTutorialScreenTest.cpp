@@ -2,12 +2,12 @@
 // clock: going on through the messages, the manoeuvre steps and what counts for them, the free
 // lap's two endings, the closing, and the drive mode switch. Ticks are drawn only now and then and
 // for the screenshots (build/screenshots/tutorial_*.png).
-#include "KVXConf.h"
 #include "career/data/ProgressRecord.h"
 #include "craft/ShuttleShipMine.h"
 #include "frontend/ScreenScript.h"
 #include "shell/framework/FrameLoop.h"
 #include "shell/framework/SoundBank.h"
+#include "support/GameWindowTest.h"
 #include "support/MixerBank.h"
 #include "support/NullDevice.h"
 #include "support/ScreenCapture.h"
@@ -17,7 +17,6 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -69,19 +68,11 @@ private:
     std::string pendingShot;
 };
 
-class TutorialScreen : public ::testing::Test {
+class TutorialScreen : public GameWindowTest {
 protected:
     void SetUp() override {
-        const char* display = std::getenv("DISPLAY");
-        const int attempts = display && *display ? 5 : 1;
-        for (int attempt = 0; attempt < attempts && !device; ++attempt) {
-            if (attempt > 0) SDL_Delay(300);
-            device = createGameWindow(&log);
-        }
-        if (!device) GTEST_SKIP() << "needs a display";
-        ASSERT_EQ(read_config_file(), 0);
-        context.useDevice(device);
-        context.soundBank = &bank;
+        GameWindowTest::SetUp();
+        if (!ready()) return;
         context.clock = &clock;
         ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0);
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
@@ -92,10 +83,11 @@ protected:
         record.equipped[kHullCategory] = 4;  // whatever the career holds, the tutorial flies the basic craft
     }
     void TearDown() override {
-        if (!device) return;
-        delete tutorial;
-        SDL_QuitSubSystem(SDL_INIT_EVENTS);
-        device->drop();
+        if (device) {
+            delete tutorial;
+            SDL_QuitSubSystem(SDL_INIT_EVENTS);
+        }
+        GameWindowTest::TearDown();
     }
     ObservedTutorial& screen() {
         if (!tutorial) tutorial = new ObservedTutorial(context, &record, clock);
@@ -135,11 +127,7 @@ protected:
         SDL_PushEvent(&e);
     }
 
-    CapturedLog log;
-    IrrlichtDevice* device = nullptr;
-    SoundBank bank;  // silent unless a test fills it
-    TickClock clock;
-    SceneContext context;
+    TickClock clock;  // the sound bank stays silent unless a test fills it
     ProgressRecord record{};
     ObservedTutorial* tutorial = nullptr;
 };
