@@ -1,7 +1,7 @@
-// What the screen tests of the race stage stand on: a real game window, the game's settings read,
-// and a scene context over the window with a silent sound bank. A derived fixture calls this
-// SetUp first and goes on only when ready(); its TearDown lets go of what it made, then calls
-// this one, which drops the window.
+// What the screen tests of the race stage and the tutorial stand on: a real game window, the
+// game's settings read, and a scene context over the window with a silent sound bank. A derived
+// fixture calls this SetUp first and goes on only when ready(); its TearDown lets go of what it
+// made, then calls this one, which drops the window.
 #pragma once
 
 #include "KVXConf.h"
