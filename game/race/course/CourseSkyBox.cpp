@@ -37,6 +37,7 @@ CourseSkyBox::CourseSkyBox(video::ITexture* top, video::ITexture* bottom, video:
     material.Lighting = false;
     material.ZBuffer = video::ECFN_NEVER;
     material.ZWriteEnable = false;
+    material.UseMipMaps = false;  // the faces have none (see loadFace)
     material.AntiAliasing = 0;
     material.TextureLayer[0].TextureWrapU = video::ETC_CLAMP_TO_EDGE;
     material.TextureLayer[0].TextureWrapV = video::ETC_CLAMP_TO_EDGE;
@@ -72,6 +73,9 @@ CourseSkyBox::CourseSkyBox(video::ITexture* top, video::ITexture* bottom, video:
 
 video::ITexture* CourseSkyBox::loadFace(video::IVideoDriver* driver, const io::path& file, u32& width) {
     width = 0;
+    const bool mipMaps = driver->getTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS);
+    driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, false);
+    video::ITexture* face = nullptr;
     if (driver->getDriverType() == video::EDT_OPENGL) {
         if (video::IImage* decoded = driver->createImageFromFile(file)) {
             const core::dimension2du size = decoded->getDimension();
@@ -84,26 +88,24 @@ video::ITexture* CourseSkyBox::loadFace(video::IVideoDriver* driver, const io::p
                 decoded->copyTo(picture);
                 video::IImage* dot = driver->createImage(video::ECF_A8R8G8B8, core::dimension2du(1, 1));
                 dot->fill(video::SColor(255, 0, 0, 0));
-                const bool mipMaps = driver->getTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS);
-                driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, false);
-                video::ITexture* face = driver->addTexture(file + "#sky", dot);
-                driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, mipMaps);
+                face = driver->addTexture(file + "#sky", dot);
                 dot->drop();
-                const bool uploaded = face && uploadOverStandIn(picture);
-                picture->drop();
-                decoded->drop();
-                if (uploaded) {
+                if (face && uploadOverStandIn(picture)) {
                     width = size.Width;
-                    return face;
+                } else if (face) {
+                    driver->removeTexture(face);
+                    face = nullptr;
                 }
-                if (face) driver->removeTexture(face);
-            } else {
-                decoded->drop();
+                picture->drop();
             }
+            decoded->drop();
         }
     }
-    video::ITexture* face = driver->getTexture(file);
-    if (face) width = face->getSize().Width;
+    if (!face) {
+        face = driver->getTexture(file);
+        if (face) width = face->getSize().Width;
+    }
+    driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, mipMaps);
     return face;
 }
 

@@ -18,6 +18,9 @@ public:
     // A face picture for the sky: on OpenGL its pixels go straight to OpenGL and the engine keeps
     // only a one-pixel stand-in; on other drivers (and when the file cannot be read that way) the
     // engine's texture. Null when the file cannot be loaded. `width` gets the picture's width.
+    // Either way it is made without mip maps: a face covers the screen at about one texel a pixel
+    // or larger, so it never uses a smaller level, and software OpenGL samples a texture without
+    // them, with plain bilinear filtering, at a fraction of the cost of a mip-mapped one.
     static irr::video::ITexture* loadFace(irr::video::IVideoDriver* driver, const irr::io::path& file,
                                           irr::u32& width);
 

@@ -143,21 +143,14 @@ bool RaceCourse::setUpCourse(video::IVideoDriver* driver, scene::ISceneManager* 
 
     resetLights();
     const CourseScenery& scenery = courseScenery[courseIndex];
-    // The sky's faces cover the screen at about one texel a pixel or larger, so they never use a
-    // smaller mip level: made without them, and drawn with plain bilinear filtering, which
-    // software OpenGL samples at a fraction of the cost of a mip-mapped texture.
-    //
     // Faces top, bottom, left, right, front, back; the first of front, left, back, right, top and
     // bottom found sets how far in from its edges every face is sampled.
     video::ITexture* faces[6];
     u32 widths[6];
-    const bool mipMaps = driver->getTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS);
-    driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, false);
     for (int f = 0; f < 6; ++f) {
         const std::string path = std::string("data/model/") + scenery.skyFaces[f] + ".jpg";
         faces[f] = skyTextures[f] = CourseSkyBox::loadFace(driver, path.c_str(), widths[f]);
     }
-    driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, mipMaps);
     u32 faceWidth = 0;
     for (int f : {4, 2, 5, 3, 0, 1}) {
         if (faces[f]) {
@@ -167,7 +160,6 @@ bool RaceCourse::setUpCourse(video::IVideoDriver* driver, scene::ISceneManager* 
     }
     CourseSkyBox* sky = new CourseSkyBox(faces[0], faces[1], faces[2], faces[3], faces[4], faces[5], faceWidth,
                                          manager->getRootSceneNode(), manager);
-    sky->setMaterialFlag(video::EMF_USE_MIP_MAPS, false);
     skyBoxes[courseIndex] = sky;
     sky->drop();  // the scene holds it
     addLights(scenery);
