@@ -10,8 +10,8 @@
 #include "race/course/RaceCourse.h"
 #include "shell/framework/SceneBase.h"
 #include "shell/framework/SoundBank.h"
-#include "support/NullDevice.h"
 #include "support/GameWindowTest.h"
+#include "support/NullDevice.h"
 #include "support/ScreenCapture.h"
 
 #include <gtest/gtest.h>

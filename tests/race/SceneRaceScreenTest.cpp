@@ -13,9 +13,9 @@
 #include "shell/framework/EventPump.h"
 #include "shell/framework/ScreenPanel.h"
 #include "shell/framework/SoundBank.h"
+#include "support/GameWindowTest.h"
 #include "support/MixerBank.h"
 #include "support/NullDevice.h"
-#include "support/GameWindowTest.h"
 #include "support/ScreenCapture.h"
 #include "support/TickClock.h"
 
