@@ -162,8 +162,7 @@ bool SceneDriver::startUp(int& exitCode) {
         shutdown();
         return false;
     }
-    context.sceneManager->clear();
-    context.guiEnvironment->clear();
+    leaveScreen();
     currentId = sceneid::kTitle;
     return true;
 }
@@ -265,9 +264,7 @@ bool SceneDriver::runScene(int32_t id, int32_t& next) {
             race->stencilShadows = kvxConf.stencilbuffer ? 1 : 0;
             race->courseIndex = chosenCourse();
             runRace(*race, &next);
-            context.sceneManager->clear();
-            context.guiEnvironment->clear();
-            releaseUnusedPictures();
+            leaveScreen();
             // A race that could not be flown leaves the career as it was.
             if (race->flown) applyRace(race->courseIndex, race->result(), next);
             return true;
@@ -286,10 +283,19 @@ bool SceneDriver::runScene(int32_t id, int32_t& next) {
             device->getLogger()->log("No screen for the next scene; the game ends.", ELL_ERROR);
             return false;
     }
+    leaveScreen();
+    return true;
+}
+
+void SceneDriver::leaveScreen() {
+    // The screen's run has ended: no event reaches it any more, so a log line of the engine
+    // (the next screen loading its pictures) goes to the log file and never to a screen whose GUI
+    // is being cleared.
+    relay.setScreen(nullptr);
+    if (context.eventRelay) context.eventRelay->setScreen(nullptr);
     context.sceneManager->clear();
     context.guiEnvironment->clear();
     releaseUnusedPictures();
-    return true;
 }
 
 void SceneDriver::applyRace(int32_t courseIndex, const RaceResult& result, int32_t& next) {

@@ -63,6 +63,9 @@ private:
     bool runScene(int32_t id, int32_t& next);
     void shutdown();
     void destroyScreens();
+    // Ends a screen's visit: events reach no screen until the next one starts, and the scene and
+    // the GUI it made are cleared.
+    void leaveScreen();
     // Hands back to the driver the GUI pictures nothing holds after a screen.
     void releaseUnusedPictures();
 

@@ -1,4 +1,5 @@
-// The scene driver's tear-down: once its screens are deleted, no event can reach one of them.
+// The scene driver's seams: once a screen's visit is over, and once the screens are deleted, no
+// event can reach one of them.
 #include "shell/SceneDriver.h"
 #include "shell/framework/EventRelay.h"
 #include "shell/framework/SceneLoop.h"
@@ -10,14 +11,23 @@ using namespace irr;
 
 namespace {
 
-// Each screen becomes the relay's receiver, as a shown screen does, and names the quit id.
+// Each screen becomes the relay's receiver, as a shown screen does: the title goes on to the mode
+// select, which logs a line while it loads (as every screen does with its pictures) and names the
+// quit id.
 class ShownScreensDriver : public SceneDriver {
 public:
     explicit ShownScreensDriver(EventRelay& relay) : relay(relay) {}
     IEventReceiver* lastShown = nullptr;
+    IEventReceiver* receiverWhileLoading = nullptr;
 
 protected:
-    bool runScreen(SceneLoop& screen, int32_t, int32_t* next) override {
+    bool runScreen(SceneLoop& screen, int32_t id, int32_t* next) override {
+        if (id == sceneid::kTitle) {
+            relay.setScreen(&screen);
+            *next = sceneid::kGameSelect;
+            return true;
+        }
+        receiverWhileLoading = relay.screen();
         relay.setScreen(&screen);
         lastShown = relay.screen();
         *next = sceneid::kQuit;
@@ -28,7 +38,7 @@ private:
     EventRelay& relay;
 };
 
-TEST(SceneDriverShutdown, TheRelayLetsGoOfTheScreensBeforeTheyAreDeleted) {
+TEST(SceneDriverShutdown, TheRelayLetsGoOfEachScreenWhenItsVisitEndsAndBeforeItIsDeleted) {
     CapturedLog log;
     IrrlichtDevice* device = createNullDevice(&log);
     EventRelay relay;
@@ -42,7 +52,10 @@ TEST(SceneDriverShutdown, TheRelayLetsGoOfTheScreensBeforeTheyAreDeleted) {
         ShownScreensDriver driver(relay);
         driver.runSceneLoop(context, sceneid::kTitle);
         ASSERT_NE(driver.lastShown, nullptr);
-        ASSERT_EQ(relay.screen(), driver.lastShown);
+        // While the next screen loads, the title's run is over: an engine log line then must not
+        // reach the title, whose GUI the driver has just cleared.
+        EXPECT_EQ(driver.receiverWhileLoading, nullptr);
+        EXPECT_EQ(relay.screen(), nullptr) << "the last screen's visit is over too";
     }
     // The engine still logs while it is torn down after the screens; such a line now finds no
     // screen to be handed to.

@@ -2,10 +2,26 @@
 // go; the rest go to the shown screen.
 #include "shell/framework/EventPump.h"
 
+#include <bitset>
+
 namespace eventpump {
 
 namespace {
 SDL_Joystick* pad = nullptr;  // the one pad the game reads
+constexpr int kButtons = 64;  // more than any pad has; higher buttons are not tracked
+std::bitset<kButtons> buttonsDown;
+std::bitset<kButtons> buttonsHeld;  // down when the shown screen started
+
+// Keeps the buttons' state; true when the event ends a press made for the screen before.
+bool heldFromBefore(const SDL_Event& event) {
+    if (event.type != SDL_JOYBUTTONDOWN && event.type != SDL_JOYBUTTONUP) return false;
+    const int button = event.jbutton.button;
+    if (button >= kButtons) return false;
+    const bool held = buttonsHeld[button];
+    buttonsDown[button] = event.type == SDL_JOYBUTTONDOWN;
+    if (event.type == SDL_JOYBUTTONUP) buttonsHeld[button] = false;
+    return held;
+}
 
 // Opens the first pad plugged in when none is open.
 void takeAnyPad() {
@@ -22,7 +38,11 @@ void openPad() {
 void closePad() {
     if (pad) SDL_JoystickClose(pad);
     pad = nullptr;
+    buttonsDown.reset();
+    buttonsHeld.reset();
 }
+
+void holdPressedButtons() { buttonsHeld = buttonsDown; }
 
 int openPadId() { return pad ? static_cast<int>(SDL_JoystickInstanceID(pad)) : -1; }
 
@@ -45,6 +65,7 @@ void drain(irr::IrrlichtDevice* device, const PadHandler& handler) {
             default:
                 break;  // SDL sends input only of the pad the game opened
         }
+        if (heldFromBefore(event)) continue;
         if (handler && !handler(event)) return;
     }
 }

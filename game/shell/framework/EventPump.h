@@ -23,6 +23,10 @@ using PadHandler = std::function<bool(const SDL_Event& event)>;
 // goes to `handler` (which may be empty).
 void drain(irr::IrrlichtDevice* device, const PadHandler& handler);
 
+// A new screen starts: the pad buttons down now were pressed for the screen before, so their
+// releases are taken from the queue without reaching the new screen's handler.
+void holdPressedButtons();
+
 // Opens the first pad plugged in, if any, and turns SDL's joystick events on (start-up).
 void openPad();
 // Closes the open pad (shutdown).

@@ -4,14 +4,28 @@
 
 #include <irrlicht.h>
 
+#include <bitset>
+
 class EventRelay : public irr::IEventReceiver {
 public:
     bool OnEvent(const irr::SEvent& event) override;
 
-    // The screen that receives events from now on (null: none).
-    void setScreen(irr::IEventReceiver* screen) { current = screen; }
+    // The screen that receives events from now on (null: none, between two screens). Whatever
+    // key or mouse button is down at this moment was pressed for the screen before: its repeats
+    // and its release never reach the new screen.
+    void setScreen(irr::IEventReceiver* screen);
     irr::IEventReceiver* screen() const { return current; }
 
 private:
+    // Keeps the state of the keys and mouse buttons; true when the event belongs to a press made
+    // before the current screen started and must not reach it.
+    bool heldFromBefore(const irr::SEvent& event);
+
+    enum MouseButton { LeftButton, RightButton, MiddleButton, MouseButtons };
+
     irr::IEventReceiver* current = nullptr;
+    std::bitset<irr::KEY_KEY_CODES_COUNT> keysDown;
+    std::bitset<irr::KEY_KEY_CODES_COUNT> keysHeld;  // down when the current screen started
+    std::bitset<MouseButtons> buttonsDown;
+    std::bitset<MouseButtons> buttonsHeld;
 };

@@ -1,6 +1,7 @@
 // Copies the shared context into the screen; the screen owns nothing of it but its own clock.
 #include "shell/framework/SceneBase.h"
 
+#include "shell/framework/EventPump.h"
 #include "shell/framework/EventRelay.h"
 #include "shell/framework/FrameClock.h"
 
@@ -20,6 +21,7 @@ SceneBase::SceneBase(const SceneContext& context)
 SceneBase::~SceneBase() { delete ownClock; }
 
 void SceneBase::receiveEvents(irr::IEventReceiver* screen) {
+    eventpump::holdPressedButtons();  // a pad button still down was pressed for the screen before
     if (eventRelay) {
         eventRelay->setScreen(screen);
     } else {

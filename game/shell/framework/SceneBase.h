@@ -33,7 +33,8 @@ public:
     irr::video::IGPUProgrammingServices* gpuServices;
     SoundBank* soundBank;
 
-    // Makes `screen` the receiver of the device's input events (through the relay when there is one).
+    // Makes `screen` the receiver of the device's input events (through the relay when there is
+    // one); null: no screen receives them. Keys and buttons down at this moment never act on it.
     void receiveEvents(irr::IEventReceiver* screen);
 
 protected:

@@ -47,6 +47,7 @@ bool SceneLoop::run(int32_t* next) {
             drawFrame();
             ++framesDrawn;
         });
+    receiveEvents(nullptr);  // the screen's pictures go with the GUI it leaves behind
     // A window closed in the screen's last step still ends the game.
     const bool deviceRunning = finished && device->run();
     *next = deviceRunning ? nextScene() : 0;
