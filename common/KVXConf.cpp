@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -108,6 +109,236 @@ std::vector<std::string> splitLines(const std::string& block) {
     return lines;
 }
 
+
+// The layout of a new settings file; the values are filled in like those of an old file.
+const char kNewFileLayout[] =
+    "[game info]\r\n"
+    "fullScreen=\r\nantiAlias=\r\nstencilbuffer=\r\nhighPrecisionFPU=\r\nrlvNum=\r\n"
+    "\r\n"
+    "cameraFar=\r\n"
+    "\r\n"
+    "bgmVol=\r\nseVol=\r\n"
+    "\r\n"
+    "upKb=\r\ndownKb=\r\nleftKb=\r\nrightKb=\r\nfwKb=\r\nbrkKb=\r\nmodeSelKb=\r\nretireKb=\r\n"
+    "\r\n"
+    "upPad=\r\ndownPad=\r\nleftPad=\r\nrightPad=\r\nfwPad=\r\nbrkPad=\r\nmodeSelPad=\r\nretirePad=\r\n"
+    "\r\n"
+    "windowScale=\r\nantiAliasOnSoftware=\r\n"
+    "\r\n"
+    "[game info end]";
+
+// The text a key is saved with. Two values are fixed whatever the record holds: the game asks
+// for no stencil buffer and for the precise floating point mode.
+std::string valueText(const KVXConf& conf, const KeyField& field) {
+    const std::string name = field.key;
+    if (name == "stencilbuffer") return "false";
+    if (name == "highPrecisionFPU") return "true";
+    if (name == "windowScale") return std::to_string(knownWindowScale(conf.windowScale));
+    switch (field.kind) {
+        case Kind::Bool: return conf.*field.boolField ? "true" : "false";
+        case Kind::Int: return std::to_string(conf.*field.intField);
+        case Kind::Float: break;
+    }
+    // Whole world units, cut towards zero; a value no integer holds is written at the end of the range.
+    const double value = std::trunc(static_cast<double>(conf.*field.floatField));
+    if (!(value > INT_MIN)) return std::to_string(value != value ? 0 : INT_MIN);
+    if (value > INT_MAX) return std::to_string(INT_MAX);
+    return std::to_string(static_cast<int32_t>(value));
+}
+
+// The key a line of the block sets, or nullptr for a comment, an unknown key or another line.
+const KeyField* keyOfLine(const std::string& line) {
+    for (const KeyField& field : kKeys) {
+        std::string value;
+        if (matchKey(line, field.key, value)) return &field;
+    }
+    return nullptr;
+}
+
+// The settings text to save: the old text with each key's first line given the new value, a
+// later line of the same key dropped, and the keys it lacked added at the end of its block.
+// Everything else stays as the player wrote it, in its place: comments, unknown keys, blank
+// lines, the text around the block, the line ends. An old text without a whole block keeps what
+// it has in front of a new block, unless it holds a broken block, which the new one replaces.
+std::string settingsText(const KVXConf& conf, const std::string& oldText) {
+    const std::string old(oldText.c_str());  // read as the reader reads it: up to a zero byte
+    const size_t open = old.find(kOpenMarker);
+    const size_t close = open == std::string::npos ? open : old.find(kCloseMarker, open);
+    if (close == std::string::npos) {
+        const bool broken = open != std::string::npos || old.find(kCloseMarker) != std::string::npos;
+        std::string kept = broken ? std::string() : old;
+        if (!kept.empty() && kept.back() != '\n') kept += "\r\n";
+        return kept + settingsText(conf, kNewFileLayout);
+    }
+
+    const std::string block = old.substr(open, close - open);
+    const size_t firstEnd = block.find('\n');
+    const std::string lineEnd = firstEnd != std::string::npos && firstEnd > 0 && block[firstEnd - 1] == '\r' ? "\r\n"
+                                : firstEnd != std::string::npos                                          ? "\n"
+                                                                                                          : "\r\n";
+    std::string result = old.substr(0, open);
+    bool written[sizeof kKeys / sizeof kKeys[0]] = {};
+    size_t start = 0;
+    while (start < block.size()) {
+        size_t end = block.find('\n', start);
+        end = end == std::string::npos ? block.size() : end + 1;
+        const std::string whole = block.substr(start, end - start);
+        start = end;
+        std::string line = whole;
+        if (!line.empty() && line.back() == '\n') line.pop_back();
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const KeyField* field = keyOfLine(line);
+        if (!field) {
+            result += whole;
+            continue;
+        }
+        const size_t index = static_cast<size_t>(field - kKeys);
+        if (written[index]) continue;
+        written[index] = true;
+        result += std::string(field->key) + "=" + valueText(conf, *field) + whole.substr(line.size());
+    }
+    if (!result.empty() && result.back() != '\n') result += lineEnd;
+    for (size_t i = 0; i < sizeof kKeys / sizeof kKeys[0]; ++i) {
+        if (!written[i]) result += std::string(kKeys[i].key) + "=" + valueText(conf, kKeys[i]) + lineEnd;
+    }
+    return result + old.substr(close);
+}
+
+// The folder part of a path, ending in '/', or "" for a name in the working directory.
+std::string folderOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+ConfigWriteError reasonOf(int error) {
+    switch (error) {
+        case ENOSPC: case EDQUOT: case EFBIG: return ConfigWriteError::NoRoom;
+        case EACCES: case EPERM: case EROFS: return ConfigWriteError::NoPermission;
+        case EISDIR: return ConfigWriteError::NotAFile;
+        default: return ConfigWriteError::Other;
+    }
+}
+
+// The file that `path` finally names after following its symbolic links (which need not exist
+// yet): the save replaces that file and leaves the links as they are.
+bool followLinks(const std::string& path, std::string& target, ConfigWriteError& why) {
+    std::string current = path;
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat info {};
+        if (lstat(current.c_str(), &info) != 0) {
+            if (errno != ENOENT) {
+                why = reasonOf(errno);
+                return false;
+            }
+            target = current;
+            return true;
+        }
+        if (!S_ISLNK(info.st_mode)) {
+            target = current;
+            return true;
+        }
+        char link[PATH_MAX];
+        const ssize_t length = readlink(current.c_str(), link, sizeof link);
+        if (length <= 0 || static_cast<size_t>(length) >= sizeof link) {
+            why = ConfigWriteError::Other;
+            return false;
+        }
+        const std::string next(link, static_cast<size_t>(length));
+        current = next[0] == '/' ? next : folderOf(current) + next;
+    }
+    why = ConfigWriteError::Other;  // a circle of links
+    return false;
+}
+
+// The present settings file, whose lines the save keeps: nothing when there is none. Anything but
+// a regular file is refused; O_NONBLOCK keeps a named pipe from holding the open.
+bool readOldFile(const std::string& path, std::string& text, bool& exists, mode_t& mode, ConfigWriteError& why) {
+    text.clear();
+    exists = false;
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        if (errno == ENOENT) return true;
+        why = reasonOf(errno);
+        return false;
+    }
+    struct stat info {};
+    bool ok = fstat(fd, &info) == 0;
+    if (ok && !S_ISREG(info.st_mode)) {
+        close(fd);
+        why = ConfigWriteError::NotAFile;
+        return false;
+    }
+    char buffer[4096];
+    while (ok) {
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        ok = got >= 0;
+        if (got <= 0) break;
+        text.append(buffer, static_cast<size_t>(got));
+    }
+    if (!ok) why = reasonOf(errno);
+    close(fd);
+    exists = ok;
+    mode = info.st_mode & 07777;
+    return ok;
+}
+
+bool writeAll(int fd, const std::string& text) {
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t wrote = write(fd, text.data() + done, text.size() - done);
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote < 0) return false;
+        if (wrote == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        done += static_cast<size_t>(wrote);
+    }
+    return true;
+}
+
+// Writes `text` to a new file beside `path`, flushes it to the disk and renames it over `path`,
+// so that the old settings stay whole until the new ones are. On a failure the temporary file is
+// removed and `path` is untouched. The new file keeps the old one's permissions; a first file
+// gets the usual ones (the umask decides).
+bool replaceFile(const std::string& path, const std::string& text, bool exists, mode_t mode, ConfigWriteError& why) {
+    std::string temporary;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        temporary = path + ".saving-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
+        fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) {
+        why = reasonOf(errno);
+        return false;
+    }
+    bool ok = (!exists || fchmod(fd, mode) == 0) && writeAll(fd, text) && fsync(fd) == 0;
+    int error = errno;
+    if (close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (ok && rename(temporary.c_str(), path.c_str()) != 0) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
+        unlink(temporary.c_str());
+        why = reasonOf(error);
+        return false;
+    }
+    // The rename itself reaches the disk with the folder.
+    const std::string folder = folderOf(path);
+    const int folderFd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd >= 0) {
+        fsync(folderFd);
+        close(folderFd);
+    }
+    return true;
+}
+
 }  // namespace
 
 bool parse_config_text(KVXConf& conf, const char* text, std::size_t length) {
@@ -162,44 +393,16 @@ int read_config_file(KVXConf& conf, const char* path) {
     return parse_config_text(conf, buffer.get(), length) ? 0 : -1;
 }
 
-int write_config_file(const KVXConf& conf, const char* path) {
-    char text[2048];
-    const auto boolText = [](bool v) { return v ? "true" : "false"; };
-    const int length = std::snprintf(
-        text, sizeof text,
-        "[game info]\r\n"
-        "fullScreen=%s\r\n"
-        "antiAlias=%s\r\n"
-        "stencilbuffer=false\r\n"
-        "highPrecisionFPU=true\r\n"
-        "rlvNum=%d\r\n"
-        "\r\n"
-        "cameraFar=%d\r\n"
-        "\r\n"
-        "bgmVol=%d\r\n"
-        "seVol=%d\r\n"
-        "\r\n"
-        "upKb=%d\r\ndownKb=%d\r\nleftKb=%d\r\nrightKb=%d\r\n"
-        "fwKb=%d\r\nbrkKb=%d\r\nmodeSelKb=%d\r\nretireKb=%d\r\n"
-        "\r\n"
-        "upPad=%d\r\ndownPad=%d\r\nleftPad=%d\r\nrightPad=%d\r\n"
-        "fwPad=%d\r\nbrkPad=%d\r\nmodeSelPad=%d\r\nretirePad=%d\r\n"
-        "\r\n"
-        "windowScale=%d\r\n"
-        "antiAliasOnSoftware=%s\r\n"
-        "\r\n"
-        "[game info end]",
-        boolText(conf.fullScreen), boolText(conf.antiAlias), conf.rlvNum, static_cast<int>(conf.cameraFar),
-        conf.bgmVol, conf.seVol, conf.upKb, conf.downKb, conf.leftKb, conf.rightKb, conf.fwKb, conf.brkKb,
-        conf.modeSelKb, conf.retireKb, conf.upPad, conf.downPad, conf.leftPad, conf.rightPad, conf.fwPad,
-        conf.brkPad, conf.modeSelPad, conf.retirePad, knownWindowScale(conf.windowScale),
-        boolText(conf.antiAliasOnSoftware));
-
-    FILE* file = std::fopen(path, "wb");
-    if (!file) return -1;
-    std::fwrite(text, 1, static_cast<size_t>(length), file);
-    std::fclose(file);
-    return 0;
+int write_config_file(const KVXConf& conf, const char* path, ConfigWriteError* why) {
+    ConfigWriteError failure = ConfigWriteError::None;
+    std::string target;
+    std::string old;
+    mode_t mode = 0;
+    bool exists = false;
+    const bool ok = followLinks(path, target, failure) && readOldFile(target, old, exists, mode, failure) &&
+                    replaceFile(target, settingsText(conf, old), exists, mode, failure);
+    if (why) *why = ok ? ConfigWriteError::None : failure;
+    return ok ? 0 : -1;
 }
 
 int32_t knownWindowScale(int32_t value) {
@@ -213,4 +416,4 @@ std::string configFilePath() { return localFolder() + "kvx.conf"; }
 
 int read_config_file() { return read_config_file(kvxConf, configFilePath().c_str()); }
 
-int write_config_file() { return write_config_file(kvxConf, configFilePath().c_str()); }
+int write_config_file(ConfigWriteError* why) { return write_config_file(kvxConf, configFilePath().c_str(), why); }

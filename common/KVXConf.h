@@ -49,12 +49,22 @@ std::string configFilePath();
 // Fills kvxConf from the settings file. 0 on success, -1 on failure (then nothing changes).
 int read_config_file();
 
-// Writes kvxConf to the settings file. 0 on success, -1 when the file cannot be opened.
-int write_config_file();
+// Why a save failed, so that the program can tell the player.
+enum class ConfigWriteError {
+    None,
+    NoRoom,        // the disk (or the player's share of it) is full
+    NotAFile,      // a folder, a named pipe or a device stands where the settings file belongs
+    NoPermission,  // the file or its folder may not be written
+    Other,         // anything else: a missing folder, a link that leads in a circle
+};
+
+// Writes kvxConf to the settings file. 0 on success, -1 on failure, with the reason in `why`
+// when given.
+int write_config_file(ConfigWriteError* why = nullptr);
 
 // The same two operations on any record and path; the functions above use them.
 int read_config_file(KVXConf& conf, const char* path);
-int write_config_file(const KVXConf& conf, const char* path);
+int write_config_file(const KVXConf& conf, const char* path, ConfigWriteError* why = nullptr);
 
 // Parses a settings text (the whole file contents). false when a marker is missing.
 bool parse_config_text(KVXConf& conf, const char* text, std::size_t length);

@@ -263,10 +263,13 @@ void ConfigDialogTest::displayModeAndAntiAliasRoundTrip() {
     QCOMPARE(saved.antiAlias, !antiAlias);
     QCOMPARE(saved.antiAliasOnSoftware, !antiAlias);
     QCOMPARE(saved.rlvNum, 32);
+    // The two fixed values replace the file's own; the player's comment line stays in its place,
+    // and so do the line ends the file was written with.
     const QByteArray text = fileBytes();
-    QVERIFY(text.contains("stencilbuffer=false\r\n"));
-    QVERIFY(text.contains("highPrecisionFPU=true\r\n"));
-    QVERIFY(!text.contains("# kept by hand"));
+    QVERIFY(text.contains("\nstencilbuffer=false\n"));
+    QVERIFY(text.contains("\nhighPrecisionFPU=true\n"));
+    QVERIFY(!text.contains("stencilbuffer=true"));
+    QVERIFY(text.startsWith("# kept by hand\n[game info]\n"));
 }
 
 void ConfigDialogTest::windowSizeRoundTrip_data() {
