@@ -412,6 +412,18 @@ int32_t knownWindowScale(int32_t value) {
     }
 }
 
+std::string settleCameraFar(KVXConf& conf) {
+    const float far = conf.cameraFar;
+    if (far >= kLeastCameraFar && far <= kGreatestCameraFar) return "";
+    conf.cameraFar = kShippedCameraFar;
+    const std::string was = far == 0.0f ? std::string("missing or 0")
+                            : far != far ? std::string("not a number")
+                                         : std::to_string(static_cast<long long>(far));
+    return "Settings: cameraFar " + was + " is no drawing range the race can use (" +
+           std::to_string(static_cast<int>(kLeastCameraFar)) + " to " + std::to_string(static_cast<int>(kGreatestCameraFar)) +
+           "); the race camera draws to the shipped " + std::to_string(static_cast<int>(kShippedCameraFar)) + ".";
+}
+
 std::string configFilePath() { return localFolder() + "kvx.conf"; }
 
 int read_config_file() { return read_config_file(kvxConf, configFilePath().c_str()); }

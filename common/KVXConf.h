@@ -40,6 +40,19 @@ struct KVXConf {
 // (a damaged or hand-edited value) is the 1024 x 768 window.
 int32_t knownWindowScale(int32_t value);
 
+// The race camera's far distance in world units (50 to the metre), and the range the game draws
+// with. Below the lower end the chase camera would not see the next gate; the largest course
+// spans about 474000 world units corner to corner, so a camera that sees farther sees nothing
+// more, and far beyond that the depth range falls apart and only the sky and the tunnel are drawn.
+constexpr float kShippedCameraFar = 150000.0f;
+constexpr float kLeastCameraFar = 1000.0f;
+constexpr float kGreatestCameraFar = 500000.0f;
+
+// Puts a cameraFar outside that range (a missing key reads as 0, a negative or absurdly large
+// value) back to the shipped distance. Returns a line for the game's log saying so, or "" when
+// the value was usable and stays.
+std::string settleCameraFar(KVXConf& conf);
+
 // The one settings record of the running program.
 extern KVXConf kvxConf;
 

@@ -104,6 +104,7 @@ bool SceneDriver::startUp(int& exitCode) {
     if (!gamelog::open((localFolder() + kLogName).c_str())) {
         showMessageBox("Game Logfile Open Error", "Game Logfile Open Error", MessageIcon::Warning);
     }
+    if (const std::string note = settleCameraFar(kvxConf); !note.empty()) gamelog::writeLine(note.c_str());
 
     SIrrlichtCreationParameters params;
     params.DriverType = video::EDT_OPENGL;

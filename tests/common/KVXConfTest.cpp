@@ -110,6 +110,36 @@ TEST(KVXConfRead, WindowScaleIsReadAndAFileWithoutItKeepsThePictureSizedWindow) 
     }
 }
 
+TEST(KVXConfRead, CameraFarOutsideTheDrawableRangeFallsBackToTheShippedDistance) {
+    const struct {
+        const char* line;
+        float far;  // what the race camera gets
+        bool logged;
+    } cases[] = {
+        {"", 150000.0f, true},  // missing: the field stays 0
+        {"cameraFar=0\n", 150000.0f, true},
+        {"cameraFar=-70000\n", 150000.0f, true},
+        {"cameraFar=999\n", 150000.0f, true},
+        {"cameraFar=1000\n", 1000.0f, false},
+        {"cameraFar=50000\n", 50000.0f, false},
+        {"cameraFar=200000\n", 200000.0f, false},
+        {"cameraFar=500000\n", 500000.0f, false},
+        {"cameraFar=500001\n", 150000.0f, true},
+        {"cameraFar=2147483648\n", 150000.0f, true},
+    };
+    for (const auto& c : cases) {
+        KVXConf conf;
+        const std::string text = block(std::string("seVol=3\n") + c.line);
+        ASSERT_TRUE(parse_config_text(conf, text.data(), text.size()));
+        const std::string note = settleCameraFar(conf);
+        EXPECT_EQ(conf.cameraFar, c.far) << c.line;
+        EXPECT_EQ(!note.empty(), c.logged) << c.line;
+        if (c.logged) {
+            EXPECT_NE(note.find("cameraFar"), std::string::npos) << note;
+        }
+    }
+}
+
 class KVXConfFile : public ::testing::Test {
 protected:
     std::string path = ::testing::TempDir() + "kvx_test.conf";
