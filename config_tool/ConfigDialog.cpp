@@ -8,6 +8,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QKeySequence>
 #include <QLabel>
@@ -41,6 +43,34 @@ constexpr int32_t kConfigRevision = 32;
 // The error texts read the same in every language.
 const char* const kReadError = QT_TRANSLATE_NOOP("ConfigDialog", "read_config_file error");
 const char* const kWriteError = QT_TRANSLATE_NOOP("ConfigDialog", "write_config_file error");
+
+// A failed save says, in the player's language, why, that the old settings are still there, and
+// which file it was.
+QString writeErrorText(ConfigWriteError why) {
+    QString reason;
+    switch (why) {
+        case ConfigWriteError::NoRoom:
+            reason = ConfigDialog::tr("The settings were not saved: there is no room left on the disk. "
+                                      "The settings file was left as it was.");
+            break;
+        case ConfigWriteError::NotAFile:
+            reason = ConfigDialog::tr("The settings were not saved: something other than a file (a folder, a named "
+                                      "pipe or a device) stands where the settings file belongs. It was left as it was.");
+            break;
+        case ConfigWriteError::NoPermission:
+            reason = ConfigDialog::tr("The settings were not saved: the settings file or its folder may not be "
+                                      "written. The settings file was left as it was.");
+            break;
+        case ConfigWriteError::None:
+        case ConfigWriteError::Other:
+            reason = ConfigDialog::tr("The settings were not saved: the settings file could not be written. "
+                                      "It was left as it was.");
+            break;
+    }
+    const QString path = QFileInfo(QFile::decodeName(configFilePath().c_str())).absoluteFilePath();
+    return ConfigDialog::tr(kWriteError) + QStringLiteral("\n\n") + reason + QLatin1Char('\n') +
+           ConfigDialog::tr("Settings file: %1").arg(path);
+}
 
 // One race control: its row label, its two settings fields, and whether the keyboard list
 // offers the space bar (only the drive mode switch and the forced retire do).
@@ -348,8 +378,9 @@ bool ConfigDialog::saveSettings() {
         kvxConf.*kControlRows[row].keyboard = keyboardLists_[row]->currentIndex();  // -1 when none is chosen
         kvxConf.*kControlRows[row].pad = padLists_[row]->currentIndex();
     }
-    if (write_config_file() != 0) {
-        platform_.showError(this, tr(kWriteError));
+    ConfigWriteError why = ConfigWriteError::None;
+    if (write_config_file(&why) != 0) {
+        platform_.showError(this, writeErrorText(why));
         return false;
     }
     return true;

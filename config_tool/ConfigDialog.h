@@ -28,8 +28,9 @@ public:
     // leaves the controls unloaded and returns false.
     bool loadSettings();
 
-    // Writes the controls to the settings file. On failure shows "write_config_file error"
-    // and returns false. The dialog stays open either way.
+    // Writes the controls to the settings file. On failure shows "write_config_file error" with
+    // the reason in the player's language and returns false; the old file is then left as it
+    // was. The dialog stays open either way.
     bool saveSettings();
 
     // Saves, starts the game (even when the save failed) and closes the dialog.

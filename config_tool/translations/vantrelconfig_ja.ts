@@ -215,6 +215,26 @@
         <source>Without a graphics card (software OpenGL) anti-aliasing about halves the frame rate, so the game draws without it there unless this box is ticked.</source>
         <translation>グラフィックカードがない環境（ソフトウェアOpenGL）ではアンチエイリアスでフレームレートが約半分になるため、ここにチェックがない限り使用しません。</translation>
     </message>
+    <message>
+        <source>The settings were not saved: there is no room left on the disk. The settings file was left as it was.</source>
+        <translation>設定を保存できませんでした。ディスクに空きがありません。設定ファイルは元のままです。</translation>
+    </message>
+    <message>
+        <source>The settings were not saved: something other than a file (a folder, a named pipe or a device) stands where the settings file belongs. It was left as it was.</source>
+        <translation>設定を保存できませんでした。設定ファイルの場所にファイル以外のもの（フォルダ、名前付きパイプ、デバイス）があります。それには手を加えていません。</translation>
+    </message>
+    <message>
+        <source>The settings were not saved: the settings file or its folder may not be written. The settings file was left as it was.</source>
+        <translation>設定を保存できませんでした。設定ファイルまたはそのフォルダに書き込む権限がありません。設定ファイルは元のままです。</translation>
+    </message>
+    <message>
+        <source>The settings were not saved: the settings file could not be written. It was left as it was.</source>
+        <translation>設定を保存できませんでした。設定ファイルに書き込めません。設定ファイルは元のままです。</translation>
+    </message>
+    <message>
+        <source>Settings file: %1</source>
+        <translation>設定ファイル: %1</translation>
+    </message>
 </context>
 <context>
     <name>DesktopToolPlatform</name>

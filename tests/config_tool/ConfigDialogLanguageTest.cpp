@@ -37,7 +37,10 @@ public:
 // does not depend on the order the dialog creates them in.
 struct DialogTexts {
     QString title;
-    QStringList groups, labels, keyboardItems, padItems, windowSizes, menu, errors;
+    QStringList groups, labels, keyboardItems, padItems, windowSizes, menu;
+    QStringList errors;        // the first line of each error box: the error's name
+    QStringList errorReasons;  // the rest: why, in the player's words
+
     QMap<QString, QString> controls;  // radio buttons, check box and buttons by object name
 };
 
@@ -61,7 +64,10 @@ DialogTexts textsOf(ConfigDialog& dialog, RecordingPlatform& platform) {
     dialog.loadSettings();
     QDir().mkpath(QStringLiteral("local/kvx.conf"));
     dialog.saveSettings();
-    texts.errors = platform.errors;
+    for (const QString& error : platform.errors) {
+        texts.errors << error.section(QLatin1Char('\n'), 0, 0);
+        texts.errorReasons << error.section(QLatin1Char('\n'), 1).trimmed();
+    }
     texts.groups.sort();
     texts.labels.sort();
     return texts;
@@ -209,6 +215,9 @@ void ConfigDialogLanguageTest::japaneseLocaleShowsTheJapaneseTexts() {
     QVERIFY(hasJapanese(dialog.findChild<QComboBox*>(QStringLiteral("windowSizeList"))->toolTip()));
     QCOMPARE(texts.menu, (QStringList{"閉じる(&C)", "バージョン情報 vantrelConfigMfc(&A)..."}));
     QCOMPARE(texts.errors, (QStringList{"read_config_file error", "write_config_file error"}));
+    // The failed save says why in Japanese: something other than a file stands in the way.
+    QVERIFY2(texts.errorReasons[1].startsWith(QStringLiteral("設定を保存できませんでした。")),
+             qPrintable(texts.errorReasons[1]));
 }
 
 void ConfigDialogLanguageTest::otherLocalesShowCompleteEnglishTexts_data() {
@@ -233,8 +242,11 @@ void ConfigDialogLanguageTest::otherLocalesShowCompleteEnglishTexts() {
     QCOMPARE(texts.windowSizes, (QStringList{"1x", "1.5x", "2x", "Largest"}));
     QCOMPARE(texts.menu.size(), 2);
     QCOMPARE(texts.errors, (QStringList{"read_config_file error", "write_config_file error"}));
+    QVERIFY2(texts.errorReasons[1].startsWith(QStringLiteral("The settings were not saved: something other than a file")),
+             qPrintable(texts.errorReasons[1]));
 
-    QStringList all = texts.groups + texts.labels + texts.controls.values() + texts.padItems + texts.menu;
+    QStringList all =
+        texts.groups + texts.labels + texts.controls.values() + texts.padItems + texts.menu + texts.errorReasons.mid(1);
     for (const QString& text : all) {
         QVERIFY2(!text.trimmed().isEmpty(), "an empty text");
         QVERIFY2(!hasJapanese(text), qPrintable(text));

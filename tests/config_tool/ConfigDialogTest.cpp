@@ -20,9 +20,16 @@
 #include <QTest>
 #include <QTimer>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "ConfigDialog.h"
 #include "DesktopToolPlatform.h"
@@ -45,7 +52,8 @@ int32_t KVXConf::*const kPadFields[] = {&KVXConf::upPad, &KVXConf::downPad, &KVX
 class RecordingPlatform : public ToolPlatform {
 public:
     void showError(QWidget* owner, const QString& text) override {
-        events << QStringLiteral("error: ") + text;
+        events << QStringLiteral("error: ") + text.section(QLatin1Char('\n'), 0, 0);
+        messages << text;
         owners << owner;
     }
     bool startGame() override {
@@ -55,7 +63,8 @@ public:
         return startWorks;
     }
 
-    QStringList events;
+    QStringList events;    // the first line of each error box: the error's name
+    QStringList messages;  // the whole text of each error box
     QList<QWidget*> owners;
     QByteArray fileAtStart;  // the settings file as the started game would find it
     bool startWorks = true;
@@ -129,6 +138,9 @@ private slots:
     void failedLoadLeavesControlsUnloaded_data();
     void failedLoadLeavesControlsUnloaded();
     void failedWriteIsReportedAndDialogStays();
+    void fullDiskKeepsTheFileAndSaysWhy_data();
+    void fullDiskKeepsTheFileAndSaysWhy();
+    void namedPipeIsRefusedWithoutWaiting();
     void startButtonSavesStartsAndCloses_data();
     void startButtonSavesStartsAndCloses();
     void closingDoesNotSave_data();
@@ -519,6 +531,75 @@ void ConfigDialogTest::failedWriteIsReportedAndDialogStays() {
     QCOMPARE(platform.events, QStringList{"error: write_config_file error"});
     QCOMPARE(platform.owners.value(0), &dialog);
     QVERIFY(dialog.isVisible());
+}
+
+void ConfigDialogTest::fullDiskKeepsTheFileAndSaysWhy_data() {
+    QTest::addColumn<bool>("loaded");  // false: no settings file, the load failed first
+    QTest::newRow("over loaded settings") << true;
+    QTest::newRow("after the read_config_file error") << false;
+}
+
+void ConfigDialogTest::fullDiskKeepsTheFileAndSaysWhy() {
+    QFETCH(bool, loaded);
+    if (loaded) writeFile(configText());
+    RecordingPlatform platform;
+    ConfigDialog dialog(platform);
+    QCOMPARE(dialog.loadSettings(), loaded);
+    QTest::mouseClick(child<QRadioButton>(dialog, "fullScreenRadio"), Qt::LeftButton);
+
+    // No file may grow by a single byte while saving, as on a full disk.
+    rlimit usual{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &usual), 0);
+    const sighandler_t previous = signal(SIGXFSZ, SIG_IGN);
+    rlimit full = usual;
+    full.rlim_cur = 0;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &full), 0);
+    const bool saved = dialog.saveSettings();
+    setrlimit(RLIMIT_FSIZE, &usual);
+    signal(SIGXFSZ, previous);
+
+    QVERIFY(!saved);
+    QCOMPARE(platform.events.mid(loaded ? 0 : 1), QStringList{"error: write_config_file error"});
+    QVERIFY2(platform.messages.last().contains(QStringLiteral("ディスクに空きがありません")),
+             qPrintable(platform.messages.last()));
+    QVERIFY(platform.messages.last().contains(QDir::current().absoluteFilePath(QString::fromLatin1(kConfigPath))));
+    QCOMPARE(fileBytes(), loaded ? configText() : QByteArray());
+    QCOMPARE(QDir(QStringLiteral("local")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+             loaded ? QStringList{"kvx.conf"} : QStringList{});
+}
+
+void ConfigDialogTest::namedPipeIsRefusedWithoutWaiting() {
+    QCOMPARE(mkfifo(kConfigPath, 0644), 0);
+    // An open that waits on the pipe is let go after a while from both ends, so that a failure
+    // ends the test instead of hanging it.
+    std::atomic<bool> done{false};
+    std::atomic<bool> released{false};
+    std::thread watchdog([&] {
+        for (int i = 0; i < 200 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        while (!done) {
+            released = true;
+            const int reader = open(kConfigPath, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            const int writer = open(kConfigPath, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (writer >= 0) close(writer);
+            if (reader >= 0) close(reader);
+        }
+    });
+    RecordingPlatform platform;
+    ConfigDialog dialog(platform);
+    const bool loaded = dialog.loadSettings();
+    const bool saved = dialog.saveSettings();
+    done = true;
+    watchdog.join();
+
+    QVERIFY2(!released, "the dialog waited on the pipe");
+    QVERIFY(!loaded);
+    QVERIFY(!saved);
+    QCOMPARE(platform.events, (QStringList{"error: read_config_file error", "error: write_config_file error"}));
+    QVERIFY2(platform.messages.last().contains(QStringLiteral("名前付きパイプ")), qPrintable(platform.messages.last()));
+    struct stat info {};
+    QCOMPARE(lstat(kConfigPath, &info), 0);
+    QVERIFY(S_ISFIFO(info.st_mode));
 }
 
 void ConfigDialogTest::startButtonSavesStartsAndCloses_data() {
