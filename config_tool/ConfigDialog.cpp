@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QSlider>
 
@@ -90,7 +91,7 @@ const ControlRow kControlRows[ConfigDialog::kControlCount] = {
     {QT_TRANSLATE_NOOP("ConfigDialog", "Nose right"), "rightKb", "rightPad", &KVXConf::rightKb, &KVXConf::rightPad, false},
     {QT_TRANSLATE_NOOP("ConfigDialog", "Main engine"), "fwKb", "fwPad", &KVXConf::fwKb, &KVXConf::fwPad, false},
     {QT_TRANSLATE_NOOP("ConfigDialog", "Brake engine"), "brkKb", "brkPad", &KVXConf::brkKb, &KVXConf::brkPad, false},
-    {QT_TRANSLATE_NOOP("ConfigDialog", "Control mode"), "modeSelKb", "modeSelPad", &KVXConf::modeSelKb, &KVXConf::modeSelPad, true},
+    {QT_TRANSLATE_NOOP("ConfigDialog", "Drive mode"), "modeSelKb", "modeSelPad", &KVXConf::modeSelKb, &KVXConf::modeSelPad, true},
     {QT_TRANSLATE_NOOP("ConfigDialog", "Forced retire"), "retireKb", "retirePad", &KVXConf::retireKb, &KVXConf::retirePad, true},
 };
 
@@ -130,9 +131,12 @@ const StaticText kTexts[] = {
     {QT_TRANSLATE_NOOP("ConfigDialog", "Joypad"), QRect(111, 126, 39, 8), false},
     {QT_TRANSLATE_NOOP("ConfigDialog", "Assigns the race controls."), QRect(150, 138, 144, 8), true},
     {QT_TRANSLATE_NOOP("ConfigDialog", "Each control can be assigned on the keyboard and on the pad."), QRect(150, 150, 144, 18), true},
-    {QT_TRANSLATE_NOOP("ConfigDialog", "Steering turns the nose four ways and fires the main and brake engines."),
+    // The drive modes by the names the race shows them under, MANUAL and ASSISTED; only ASSISTED
+    // fires the engines on steering.
+    {QT_TRANSLATE_NOOP("ConfigDialog", "The nose turns four ways; the main and brake engines fire on their own keys."),
      QRect(150, 168, 144, 18), true},
-    {QT_TRANSLATE_NOOP("ConfigDialog", "Control mode switches between automatic and manual control."), QRect(150, 186, 144, 18), true},
+    {QT_TRANSLATE_NOOP("ConfigDialog", "Drive mode switches between MANUAL and ASSISTED, where steering fires both engines too."),
+     QRect(150, 186, 144, 18), true},
     {QT_TRANSLATE_NOOP("ConfigDialog", "Forced retire in a race returns you to the game menu at once, and a retirement fine is charged."),
      QRect(150, 204, 144, 30), true},
     {QT_TRANSLATE_NOOP("ConfigDialog", "High"), QRect(72, 258, 36, 8), false},
@@ -153,6 +157,20 @@ const WindowSizeItem kWindowSizes[] = {
     {QT_TRANSLATE_NOOP("ConfigDialog", "2x"), 200},
     {QT_TRANSLATE_NOOP("ConfigDialog", "Largest"), KVXConf::kWindowScaleFit},
 };
+
+// The game's window for a window size on a screen whose free area is `room`, as the game sizes it:
+// the picture enlarged by the chosen factor, but never beyond what the area holds below a title
+// bar, and never below 1x.
+constexpr int kPictureWidth = 1024;
+constexpr int kPictureHeight = 768;
+constexpr int kTitleBarRoom = 48;
+
+QSize gameWindowSize(int scale, const QSize& room) {
+    const double fits = std::min(double(room.width()) / kPictureWidth,
+                                 double(std::max(0, room.height() - kTitleBarRoom)) / kPictureHeight);
+    const double factor = std::max(1.0, std::min(scale > 0 ? scale / 100.0 : fits, fits));
+    return QSize(int(std::lround(kPictureWidth * factor)), int(std::lround(kPictureHeight * factor)));
+}
 
 // Keyboard list items, index = keyboard code of the race controls.
 QStringList keyboardItems(bool offersSpace) {
@@ -238,7 +256,9 @@ void ConfigDialog::buildControls() {
         label->setWordWrap(text.wraps);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         layout_.add(label, text.units);
+        if (!displayText_) displayText_ = label;  // the first: the display mode's explanation
     }
+    displayText_->setObjectName(QStringLiteral("displayModeText"));
     for (int row = 0; row < kControlCount; ++row) {
         auto* label = new QLabel(tr(kControlRows[row].label), this);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -266,6 +286,8 @@ void ConfigDialog::buildControls() {
     windowSize_->setToolTip(tr("Window size: the picture enlarged 1x, 1.5x or 2x, or as large as the screen holds."));
     layout_.add(windowSize_, QRect(144, 16, 50, 12));
     connect(window, &QRadioButton::toggled, windowSize_, &QWidget::setEnabled);
+    connect(window, &QRadioButton::toggled, this, &ConfigDialog::updateWindowSizeNote);
+    connect(windowSize_, &QComboBox::currentIndexChanged, this, &ConfigDialog::updateWindowSizeNote);
 
     antiAlias_ = new QCheckBox(tr("Anti-aliasing"), this);
     antiAlias_->setObjectName(QStringLiteral("antiAliasCheck"));
@@ -340,6 +362,23 @@ void ConfigDialog::buildWindowMenu() {
     connect(shortcut, &QShortcut::activated, this, [this] { windowMenu_->popup(mapToGlobal(QPoint(0, 0))); });
 }
 
+void ConfigDialog::updateWindowSizeNote() {
+    // A window size the screen cannot hold would give a smaller window without a word: the
+    // explanation beside the list says so instead, with the size the window will have.
+    const bool window = displayMode_->checkedId() == 0;
+    const int scale = windowSize_->currentData().toInt();
+    const QScreen* shown = screen();
+    const QSize room = shown ? shown->availableGeometry().size() : QSize();
+    const QSize wanted(kPictureWidth * scale / 100, kPictureHeight * scale / 100);
+    const QSize given = gameWindowSize(scale, room);
+    const bool limited = window && scale > 0 && shown && given.width() < wanted.width();
+    displayText_->setText(limited ? tr("%1 does not fit this screen: the window is limited to %2 x %3.")
+                                        .arg(windowSize_->currentText())
+                                        .arg(given.width())
+                                        .arg(given.height())
+                                  : tr(kTexts[0].text));
+}
+
 void ConfigDialog::contextMenuEvent(QContextMenuEvent* event) {
     windowMenu_->popup(event->globalPos());
 }
@@ -352,6 +391,7 @@ bool ConfigDialog::loadSettings() {
     displayMode_->button(kvxConf.fullScreen ? 1 : 0)->setChecked(true);
     windowSize_->setCurrentIndex(windowSize_->findData(knownWindowScale(kvxConf.windowScale)));
     windowSize_->setEnabled(!kvxConf.fullScreen);
+    updateWindowSizeNote();
     antiAlias_->setChecked(kvxConf.antiAlias);
     antiAliasOnSoftware_->setChecked(kvxConf.antiAliasOnSoftware);
     antiAliasOnSoftware_->setEnabled(kvxConf.antiAlias);

@@ -11,6 +11,7 @@
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QMenu;
 class QSlider;
 class ToolPlatform;
@@ -47,12 +48,15 @@ protected:
 private:
     void buildControls();
     void buildWindowMenu();
+    // Shows beside the window size list when the chosen size is larger than the screen holds.
+    void updateWindowSizeNote();
 
     ToolPlatform& platform_;
     DialogLayout layout_;
 
     QButtonGroup* displayMode_ = nullptr;  // id 0 window, 1 full screen
     QComboBox* windowSize_ = nullptr;      // item data: windowScale
+    QLabel* displayText_ = nullptr;        // the display mode's explanation, or the window size note
     QCheckBox* antiAlias_ = nullptr;
     QCheckBox* antiAliasOnSoftware_ = nullptr;
     QSlider* camera_ = nullptr;            // metres, 1000 to 4000

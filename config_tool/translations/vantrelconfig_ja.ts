@@ -36,10 +36,6 @@
         <translation>ブレーキエンジン</translation>
     </message>
     <message>
-        <source>Control mode</source>
-        <translation>操作モード変更</translation>
-    </message>
-    <message>
         <source>Forced retire</source>
         <translation>強制リタイヤ</translation>
     </message>
@@ -98,14 +94,6 @@
     <message>
         <source>Each control can be assigned on the keyboard and on the pad.</source>
         <translation>キーボードとゲームパッド双方に、操作キーの割り当てが行えます。</translation>
-    </message>
-    <message>
-        <source>Steering turns the nose four ways and fires the main and brake engines.</source>
-        <translation>船体操作には、上下左右に船首移動する操作と、推進・ブレーキエンジンを噴射する操作があります。</translation>
-    </message>
-    <message>
-        <source>Control mode switches between automatic and manual control.</source>
-        <translation>操作モード変更により、オートマ・マニュアル操作モードを選択できます。</translation>
     </message>
     <message>
         <source>Forced retire in a race returns you to the game menu at once, and a retirement fine is charged.</source>
@@ -234,6 +222,22 @@
     <message>
         <source>Settings file: %1</source>
         <translation>設定ファイル: %1</translation>
+    </message>
+    <message>
+        <source>Drive mode</source>
+        <translation>操作モード変更</translation>
+    </message>
+    <message>
+        <source>The nose turns four ways; the main and brake engines fire on their own keys.</source>
+        <translation>船体操作には、上下左右に船首移動する操作と、推進・ブレーキエンジンを噴射する操作があります。</translation>
+    </message>
+    <message>
+        <source>Drive mode switches between MANUAL and ASSISTED, where steering fires both engines too.</source>
+        <translation>操作モード変更で、MANUALと、旋回で両エンジンも噴射するASSISTEDを切り替えます。</translation>
+    </message>
+    <message>
+        <source>%1 does not fit this screen: the window is limited to %2 x %3.</source>
+        <translation>%1は画面に収まらないため、ウィンドウは%2×%3になります。</translation>
     </message>
 </context>
 <context>

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStyle>
 #include <QTemporaryDir>
@@ -192,7 +193,7 @@ void ConfigDialogLanguageTest::japaneseLocaleShowsTheJapaneseTexts() {
         "レース中の操作キー割り当てを行います。",
         "キーボードとゲームパッド双方に、操作キーの割り当てが行えます。",
         "船体操作には、上下左右に船首移動する操作と、推進・ブレーキエンジンを噴射する操作があります。",
-        "操作モード変更により、オートマ・マニュアル操作モードを選択できます。",
+        "操作モード変更で、MANUALと、旋回で両エンジンも噴射するASSISTEDを切り替えます。",
         "レース中に強制リタイヤボタンを押すと、すぐにゲームメニューに戻れます。その場合、リタイヤによる罰金が発生します。",
         "高",
         "低",
@@ -236,6 +237,13 @@ void ConfigDialogLanguageTest::otherLocalesShowCompleteEnglishTexts() {
     QCOMPARE(texts.title, QStringLiteral("VantrelConfig"));
     QCOMPARE(texts.groups.size(), 5);
     QCOMPARE(texts.labels.size(), 25);
+    // The drive modes by the race's own names; steering fires the engines only in ASSISTED.
+    QVERIFY(texts.labels.contains(QStringLiteral("Drive mode")));
+    QVERIFY(texts.labels.contains(
+        QStringLiteral("The nose turns four ways; the main and brake engines fire on their own keys.")));
+    QVERIFY(texts.labels.contains(
+        QStringLiteral("Drive mode switches between MANUAL and ASSISTED, where steering fires both engines too.")));
+    for (const QString& label : texts.labels) QVERIFY2(!label.contains(QStringLiteral("automatic")), qPrintable(label));
     QCOMPARE(texts.controls.size(), 7);
     QCOMPARE(texts.keyboardItems, keyboardItemsOfAllLists());
     QCOMPARE(texts.padItems.size(), 8 * 16);
@@ -300,6 +308,15 @@ void ConfigDialogLanguageTest::everyTextFitsItsControl() {
     for (auto* group : dialog.findChildren<QGroupBox*>()) {
         QVERIFY2(group->fontMetrics().horizontalAdvance(group->title()) < group->width() / 2, qPrintable(group->title()));
     }
+    // The note a window size larger than the screen puts beside the list fits where the display
+    // mode's explanation stands, at the largest window a test screen gives.
+    dialog.findChild<QRadioButton*>(QStringLiteral("windowRadio"))->setChecked(true);
+    dialog.findChild<QComboBox*>(QStringLiteral("windowSizeList"))->setCurrentIndex(1);  // 1.5x
+    auto* note = dialog.findChild<QLabel*>(QStringLiteral("displayModeText"));
+    const QString widest = note->text().replace(QRegularExpression(QStringLiteral("\\d{3,4}")), QStringLiteral("8888"));
+    QVERIFY2(widest.contains(QStringLiteral("8888")), qPrintable(widest));
+    const QRect needed = note->fontMetrics().boundingRect(note->contentsRect(), Qt::TextWordWrap, widest);
+    QVERIFY2(note->contentsRect().contains(needed), qPrintable(widest));
     // The chosen item of a list is drawn in its field, beside the arrow.
     for (auto* list : dialog.findChildren<QComboBox*>()) {
         QStyleOptionComboBox option;

@@ -28,6 +28,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <thread>
 
@@ -129,6 +131,7 @@ private slots:
     void displayModeAndAntiAliasRoundTrip();
     void windowSizeRoundTrip_data();
     void windowSizeRoundTrip();
+    void windowSizeLargerThanTheScreenSaysSo();
     void volumeSlidersPutLoudAtTheTop_data();
     void volumeSlidersPutLoudAtTheTop();
     void listsOfferTheCodeTables();
@@ -324,6 +327,34 @@ void ConfigDialogTest::windowSizeRoundTrip() {
         QTest::mouseClick(child<QRadioButton>(dialog, "windowRadio"), Qt::LeftButton);
         QVERIFY(list->isEnabled());
     }
+}
+
+void ConfigDialogTest::windowSizeLargerThanTheScreenSaysSo() {
+    writeFile(configText({{"windowScale", "200"}}));
+    RecordingPlatform platform;
+    ConfigDialog dialog(platform);
+    const QSize room = dialog.screen()->availableGeometry().size();
+    if (room.width() >= 2048 && room.height() >= 1536 + 48) QSKIP("the screen holds a 2x window");
+    QVERIFY(dialog.loadSettings());
+    auto* note = child<QLabel>(dialog, "displayModeText");
+    const QString explanation = QStringLiteral("フルスクリーンもしくはウィンドウ表示を選択します。");
+
+    // The window the game will open: the largest that fits below a title bar, never below 1x.
+    const double fits = std::min(room.width() / 1024.0, (room.height() - 48) / 768.0);
+    const double factor = std::max(1.0, std::min(2.0, fits));
+    const QString size = QStringLiteral("%1×%2").arg(std::lround(1024 * factor)).arg(std::lround(768 * factor));
+    QCOMPARE(note->text(), QStringLiteral("2倍は画面に収まらないため、ウィンドウは%1になります。").arg(size));
+
+    auto* list = child<QComboBox>(dialog, "windowSizeList");
+    list->setCurrentIndex(0);  // 1x: the picture's own size always opens
+    QCOMPARE(note->text(), explanation);
+    list->setCurrentIndex(3);  // the largest that fits: nothing is cut
+    QCOMPARE(note->text(), explanation);
+    list->setCurrentIndex(2);
+    QVERIFY(note->text() != explanation);
+    // Full screen fills the screen whatever the window size says.
+    QTest::mouseClick(child<QRadioButton>(dialog, "fullScreenRadio"), Qt::LeftButton);
+    QCOMPARE(note->text(), explanation);
 }
 
 void ConfigDialogTest::volumeSlidersPutLoudAtTheTop_data() {
