@@ -274,4 +274,36 @@ TEST_F(KVXConfWrite, AFileWithoutABlockGetsAWholeOne) {
     }
 }
 
+TEST_F(KVXConfWrite, WhateverTheOldFileHeldTheSavedOneReadsBackAsSaved) {
+    const std::string cases[] = {
+        std::string("[game info]\rseVol=5\r[game info end]"),  // CR alone ends no line
+        std::string("[game info]\nseVol=42[game info end]"),    // the last line ends at the marker
+        std::string("[game info end]\n[game info]\nseVol=5\n[game info end]\n"),
+        std::string("[game info]\nseVol=5\n[game info end]\n[game info]\nseVol=6\n[game info end]\n"),
+        std::string("[game info]seVol=5\nfullScreen\n  seVol\t=  64\nseVolume=3\n[game info end]"),
+        std::string("[game info]\nseVol=5\n\0[game info end]\n", 24),  // the reader stops at a zero byte
+        std::string("[game info]\r\n[game info end]"),
+    };
+    KVXConf conf = changedSettings();
+    conf.bgmVol = 33;
+    conf.modeSelKb = 40;
+    conf.retirePad = -1;
+    conf.windowScale = 150;
+    for (const std::string& old : cases) {
+        writeText(path, old);
+        ASSERT_EQ(write_config_file(conf, path.c_str()), 0) << old;
+        KVXConf back;
+        back.seVol = 99;
+        ASSERT_EQ(read_config_file(back, path.c_str()), 0) << old;
+        EXPECT_TRUE(back.fullScreen) << old;
+        EXPECT_EQ(back.seVol, 12) << old;
+        EXPECT_EQ(back.bgmVol, 33) << old;
+        EXPECT_EQ(back.cameraFar, 100000.0f) << old;
+        EXPECT_EQ(back.modeSelKb, 40) << old;
+        EXPECT_EQ(back.retirePad, -1) << old;
+        EXPECT_EQ(back.windowScale, 150) << old;
+        EXPECT_TRUE(back.highPrecisionFPU) << old;
+    }
+}
+
 }  // namespace
