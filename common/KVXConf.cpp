@@ -416,9 +416,9 @@ std::string settleCameraFar(KVXConf& conf) {
     const float far = conf.cameraFar;
     if (far >= kLeastCameraFar && far <= kGreatestCameraFar) return "";
     conf.cameraFar = kShippedCameraFar;
-    const std::string was = far == 0.0f ? std::string("missing or 0")
-                            : far != far ? std::string("not a number")
-                                         : std::to_string(static_cast<long long>(far));
+    char number[64];
+    std::snprintf(number, sizeof number, "%.0f", static_cast<double>(far));  // any float, "nan" too
+    const std::string was = far == 0.0f ? std::string("missing or 0") : std::string(number);
     return "Settings: cameraFar " + was + " is no drawing range the race can use (" +
            std::to_string(static_cast<int>(kLeastCameraFar)) + " to " + std::to_string(static_cast<int>(kGreatestCameraFar)) +
            "); the race camera draws to the shipped " + std::to_string(static_cast<int>(kShippedCameraFar)) + ".";
