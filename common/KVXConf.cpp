@@ -3,7 +3,9 @@
 
 #include "LocalFolder.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -298,15 +300,49 @@ bool writeAll(int fd, const std::string& text) {
     return true;
 }
 
+// Temporary files of a save are "<settings file>.saving-<process id>-<number>".
+const char kTemporaryInfix[] = ".saving-";
+
+// The process id in the name of a save's temporary file of `base`, or 0 for any other name.
+long temporaryOwner(const std::string& name, const std::string& base) {
+    const std::string prefix = base + kTemporaryInfix;
+    if (name.compare(0, prefix.size(), prefix) != 0) return 0;
+    size_t i = prefix.size();
+    long pid = 0;
+    for (; i < name.size() && name[i] >= '0' && name[i] <= '9' && pid < 100000000; ++i) pid = pid * 10 + (name[i] - '0');
+    if (i == prefix.size() || i >= name.size() || name[i] != '-' || i + 1 == name.size()) return 0;
+    for (++i; i < name.size(); ++i) {
+        if (name[i] < '0' || name[i] > '9') return 0;
+    }
+    return pid;
+}
+
+// A save cut off before its rename (the program was killed) left its temporary file behind. Only
+// files of processes that no longer run are removed: another may be saving at this moment.
+void removeStaleTemporaries(const std::string& path) {
+    const std::string folder = folderOf(path);
+    const std::string base = path.substr(folder.size());
+    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) return;
+    while (const dirent* entry = readdir(dir)) {
+        const long pid = temporaryOwner(entry->d_name, base);
+        if (pid <= 0 || pid == getpid()) continue;
+        if (kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+        unlink((folder + entry->d_name).c_str());
+    }
+    closedir(dir);
+}
+
 // Writes `text` to a new file beside `path`, flushes it to the disk and renames it over `path`,
 // so that the old settings stay whole until the new ones are. On a failure the temporary file is
 // removed and `path` is untouched. The new file keeps the old one's permissions; a first file
 // gets the usual ones (the umask decides).
 bool replaceFile(const std::string& path, const std::string& text, bool exists, mode_t mode, ConfigWriteError& why) {
+    removeStaleTemporaries(path);
     std::string temporary;
     int fd = -1;
     for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-        temporary = path + ".saving-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
+        temporary = path + kTemporaryInfix + std::to_string(getpid()) + "-" + std::to_string(attempt);
         fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (fd < 0 && errno != EEXIST) break;
     }

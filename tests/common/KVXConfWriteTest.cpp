@@ -129,6 +129,24 @@ TEST_F(KVXConfWrite, TheFailureSaysWhy) {
     EXPECT_EQ(why, ConfigWriteError::Other);
 }
 
+TEST_F(KVXConfWrite, ATemporaryLeftByASaveThatDiedIsRemoved) {
+    // A process that has ended, and one that still runs (it may be saving this very moment).
+    const pid_t ended = fork();
+    ASSERT_GE(ended, 0);
+    if (ended == 0) _exit(0);
+    ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
+    const std::string stale = "kvx.conf.saving-" + std::to_string(ended) + "-0";
+    const std::string running = "kvx.conf.saving-" + std::to_string(getppid()) + "-3";
+    const std::string other = "kvx.conf.saving-notes";  // not a name the save makes
+    for (const std::string& name : {stale, running, other}) writeText(folder + name, "half");
+    writeText(path, kOldText);
+
+    ASSERT_EQ(write_config_file(changedSettings(), path.c_str()), 0);
+    std::vector<std::string> expected{"kvx.conf", running, other};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names(folder), expected);
+}
+
 TEST_F(KVXConfWrite, ReplacedFileKeepsItsPermissions) {
     writeText(path, kOldText);
     ASSERT_EQ(chmod(path.c_str(), 0640), 0);
