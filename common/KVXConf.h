@@ -41,9 +41,10 @@ struct KVXConf {
 int32_t knownWindowScale(int32_t value);
 
 // The race camera's far distance in world units (50 to the metre), and the range the game draws
-// with. Below the lower end the chase camera would not see the next gate; the largest course
-// spans about 474000 world units corner to corner, so a camera that sees farther sees nothing
-// more, and far beyond that the depth range falls apart and only the sky and the tunnel are drawn.
+// with. VantrelConfig writes 50000 to 200000; the lower end (20 m) only keeps out values nobody
+// could mean. The largest course spans about 474000 world units corner to corner, so a camera
+// that sees farther sees nothing more, while values far beyond (2^31) leave the race drawing
+// only the sky and the tunnel.
 constexpr float kShippedCameraFar = 150000.0f;
 constexpr float kLeastCameraFar = 1000.0f;
 constexpr float kGreatestCameraFar = 500000.0f;
@@ -72,7 +73,11 @@ enum class ConfigWriteError {
 };
 
 // Writes kvxConf to the settings file. 0 on success, -1 on failure, with the reason in `why`
-// when given.
+// when given. The file is replaced whole or not at all: the new text goes to a temporary file
+// beside it, is flushed to the disk and renamed over it, so that on any failure the old file
+// stays as it was and no temporary is left. A symbolic link is followed to its target, which is
+// replaced in its own folder; anything but a regular file is refused without waiting on it. The
+// old file's comments, unknown keys and other lines are kept in their places.
 int write_config_file(ConfigWriteError* why = nullptr);
 
 // The same two operations on any record and path; the functions above use them.
