@@ -34,10 +34,15 @@ bool startDetachedProcess(const char* path, const char* argv0) {
     for (int fd : open) posix_spawn_file_actions_addclose(&actions, fd);
 
     posix_spawnattr_setpgroup(&attributes, 0);
-    short flags = POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK;
+    short flags = POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
     sigset_t none;
     sigemptyset(&none);
     posix_spawnattr_setsigmask(&attributes, &none);
+    // An ignored signal would stay ignored in the new program: a SIGTERM must always end it.
+    sigset_t ended;
+    sigemptyset(&ended);
+    sigaddset(&ended, SIGTERM);
+    posix_spawnattr_setsigdefault(&attributes, &ended);
     posix_spawnattr_setflags(&attributes, flags);
 
     char* argv[] = {const_cast<char*>(argv0), nullptr};
