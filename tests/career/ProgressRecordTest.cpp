@@ -120,7 +120,7 @@ TEST_F(CareerRaceUpdate, CreditsNeverFallBelowZero) {
         {200, -200, 0},
         {5000, 800, 5800},
         {5000, -80, 4920},
-        {std::numeric_limits<int32_t>::max() - 10, 4000, std::numeric_limits<int32_t>::max()},
+        {kMaxCareerCredits - 10, 4000, kMaxCareerCredits},  // the most a career holds
     };
     for (const Case& c : cases) {
         record.credits = c.before;
@@ -142,6 +142,21 @@ TEST_F(CareerRaceUpdate, PlacesCountPerCourse) {
         if (c == 6) continue;
         for (int32_t k = 0; k < kPlaceCounters; ++k) EXPECT_EQ(record.results[c][k], 0);
     }
+}
+
+// A career at the top of a counter or of its credits stays there, and so stays one that loads.
+TEST_F(CareerRaceUpdate, CountersAndCreditsStopAtTheMostACareerHolds) {
+    record.results[4][0] = kMaxPlaceCount - 1;
+    record.results[4][3] = kMaxPlaceCount;
+    record.credits = kMaxCareerCredits;
+    race(4, finished(1, 1200, 100000));
+    race(4, finished(1, 1200, 100000));
+    race(4, retired(-120));
+    race(4, retired(-120));
+    EXPECT_EQ(record.results[4][0], kMaxPlaceCount);
+    EXPECT_EQ(record.results[4][3], kMaxPlaceCount);
+    EXPECT_EQ(record.credits, kMaxCareerCredits - 240);
+    EXPECT_TRUE(careerRecordConsistent(record));
 }
 
 TEST_F(CareerRaceUpdate, OnlyAWinRaisesTheUnlockLevelAndNothingLowersIt) {

@@ -9,14 +9,18 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "career/ShopPage.h"
 #include "career/data/CourseTable.h"
 #include "career/data/SaveFile.h"
 #include "support/NamedPipe.h"
@@ -324,6 +328,25 @@ TEST_F(CareerSaveFile, RefusesSlotsThatWouldBreakTheGame) {
         {"rival part owned", [](ProgressRecord& r) { r.ownedItems[8] = 2100; }},
         {"negative owned id", [](ProgressRecord& r) { r.ownedItems[8] = -1000; }},
         {"owned twice", [](ProgressRecord& r) { r.ownedItems[8] = 1100; }},
+        {"negative credits", [](ProgressRecord& r) { r.credits = -50000; }},
+        {"more credits than a career can earn", [](ProgressRecord& r) { r.credits = kMaxCareerCredits + 1; }},
+        {"drive mode 2", [](ProgressRecord& r) { r.driveMode = 2; }},
+        {"tutorial flag 7", [](ProgressRecord& r) { r.tutorialPlayed = 7; }},
+        {"ending flag 255", [](ProgressRecord& r) { r.endingSeen = 255; }},
+        {"negative place counter", [](ProgressRecord& r) { r.results[4][2] = -1; }},
+        {"millions of wins", [](ProgressRecord& r) { r.results[5][0] = 3000000 + kMaxPlaceCount; }},
+        {"races on the tutorial track", [](ProgressRecord& r) { r.results[13][3] = 1; }},
+        {"a best time on course 15", [](ProgressRecord& r) { r.bestTimes[15] = {1000, 2000, 3000, 0}; }},
+        {"best time without a race", [](ProgressRecord& r) { r.bestTimes[6] = {61000, 122000, 183000, 0}; }},
+        {"first split after the second", [](ProgressRecord& r) { r.bestTimes[3].lap1Split = 130000; }},
+        {"second split at the finish", [](ProgressRecord& r) { r.bestTimes[3].lap2Split = 183456; }},
+        {"negative split", [](ProgressRecord& r) { r.bestTimes[3].lap1Split = -5; }},
+        {"empty best time with a finish", [](ProgressRecord& r) { r.bestTimes[4] = {0, 0, 90000, 0}; }},
+        {"best time's reserved word", [](ProgressRecord& r) { r.bestTimes[3].reserved = 1; }},
+        {"reserved bytes after the flags", [](ProgressRecord& r) { r.reserved42[3] = 1; }},
+        {"reserved bytes after equipped", [](ProgressRecord& r) { r.reserved72[11] = 0x80; }},
+        {"reserved bytes at the end", [](ProgressRecord& r) { r.reserved724[0] = 1; }},
+        {"reserved bytes in the head", [](ProgressRecord& r) { r.reserved8[2] = 1; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -356,6 +379,14 @@ TEST_F(CareerSaveFile, AcceptsWhatAPlayedCareerCanHold) {
     std::memcpy(career.equipped, best, sizeof best);
     career.credits = 0;
     career.salt = 0x0BAD0001;
+    // The extremes a career reaches: counters at the top, every course raced with a best time,
+    // both flags set, the drive mode toggled.
+    for (int32_t c = 0; c <= kLastChampionshipCourse; ++c) {
+        career.results[c][c % 4] = kMaxPlaceCount;
+        career.bestTimes[c] = {1, 2, 3, 0};
+    }
+    career.endingSeen = 1;
+    career.driveMode = 1;
     uint8_t slot[kSaveSlotSize];
     encodeSlot(career, slot);
     writeFile(path, Bytes(slot, slot + kSaveSlotSize));
@@ -363,6 +394,124 @@ TEST_F(CareerSaveFile, AcceptsWhatAPlayedCareerCanHold) {
     ASSERT_TRUE(loadSlot(loaded, 0, path.c_str()));
     EXPECT_EQ(loaded.ownedItems[20], 4242);
     EXPECT_EQ(loaded.equipped[0], 3);
+}
+
+TEST_F(CareerSaveFile, TheMostCreditsACareerHoldsLoad) {
+    ProgressRecord career = playedCareer();
+    career.credits = kMaxCareerCredits;
+    career.salt = 0x00420042;
+    uint8_t slot[kSaveSlotSize];
+    encodeSlot(career, slot);
+    ProgressRecord loaded;
+    ASSERT_TRUE(decodeSlot(slot, loaded));
+    EXPECT_EQ(loaded.credits, kMaxCareerCredits);
+}
+
+// The scramble's running key carries a flipped bit on through the words after it, so a one-bit
+// fault anywhere in a scrambled body breaks the record's rules somewhere: it never loads as a
+// career with other numbers (a flip at byte 300 once loaded as millions of wins).
+TEST(CareerSlotDamage, EveryOneBitFlipInAScrambledBodyIsRefused) {
+    ProgressRecord career = playedCareer();
+    career.salt = 0x3C3C0707;
+    career.saveTime = 1700000000;
+    uint8_t slot[kSaveSlotSize];
+    encodeSlot(career, slot);
+    ProgressRecord loaded;
+    ASSERT_TRUE(decodeSlot(slot, loaded));
+    int32_t loadedAfterFlip = 0;
+    for (size_t byte = kSlotPlainHeadSize; byte < sizeof(ProgressRecord); ++byte) {
+        for (int bit = 0; bit < 8; ++bit) {
+            uint8_t damaged[kSaveSlotSize];
+            std::memcpy(damaged, slot, sizeof damaged);
+            damaged[byte] ^= static_cast<uint8_t>(1u << bit);
+            ProgressRecord record = playedCareer();
+            if (decodeSlot(damaged, record)) {
+                ++loadedAfterFlip;
+                ADD_FAILURE() << "byte " << byte << " bit " << bit << " loaded";
+            }
+        }
+    }
+    EXPECT_EQ(loadedAfterFlip, 0);
+}
+
+// Careers played by the game's own rules (races of every kind, purchases, fitting parts, the
+// drive mode key) are never refused: after every step the record holds and loads from a slot.
+TEST(CareerSlotDamage, CareersPlayedByTheRulesAlwaysLoad) {
+    std::mt19937 random(20261218);
+    const auto below = [&random](int32_t n) { return static_cast<int32_t>(random() % static_cast<uint32_t>(n)); };
+    for (int32_t careerIndex = 0; careerIndex < 24; ++careerIndex) {
+        SCOPED_TRACE("career " + std::to_string(careerIndex));
+        ProgressRecord record;
+        initProgressRecord(record);
+        record.gameMode = careerIndex % 2;
+        record.tutorialPlayed = static_cast<uint8_t>(careerIndex / 2 % 2);
+        record.driveMode = record.gameMode == 0 ? 1 : 0;
+        startCareer(record);
+        ASSERT_TRUE(careerRecordConsistent(record));
+        for (int32_t raceIndex = 0; raceIndex < 400; ++raceIndex) {
+            const int32_t course = below(kLastChampionshipCourse + 1);
+            const int32_t prize = courseTable[course].prize;
+            const int32_t lap1 = 15000 + below(90000);
+            const int32_t lap2 = lap1 + 15000 + below(90000);
+            const int32_t finish = lap2 + 15000 + below(90000);
+            RaceResult result{};
+            switch (below(3)) {
+                case 0: {  // finished, in any place
+                    const int32_t place = 1 + below(14);
+                    const int32_t earned = place == 1 ? prize : place == 2 ? prize / 2 : place == 3 ? prize / 4 : 0;
+                    result = {earned, place, 3, lap1, lap2, finish};
+                    break;
+                }
+                case 1: result = {-(prize / 10), 13, -1, lap1, 0, 0}; break;  // retired in lap 2
+                default: result = {0, below(15), below(3), lap1, lap2, 0}; break;  // left early
+            }
+            int32_t next = 5;
+            applyRaceResult(record, course, result, next);
+            const int32_t category = below(kPartCategoryCount);
+            const int32_t row = below(shopRowCount(category));
+            if (below(3) == 0) ShopPage::buyPart(record, category, row);
+            if (below(3) == 0) ShopPage::choosePart(record, category, row);  // fits it when owned
+            if (below(4) == 0) record.driveMode = record.driveMode ? 0 : 1;
+            ASSERT_TRUE(careerRecordConsistent(record)) << "after race " << raceIndex;
+
+            ProgressRecord saved = record;
+            saved.salt = static_cast<uint32_t>(random());
+            saved.savedCredits = saved.credits;
+            saved.saveTime = 1700000000 + raceIndex;
+            uint8_t slot[kSaveSlotSize];
+            encodeSlot(saved, slot);
+            ProgressRecord loaded;
+            ASSERT_TRUE(decodeSlot(slot, loaded)) << "after race " << raceIndex;
+            EXPECT_EQ(std::memcmp(loaded.results, record.results, sizeof record.results), 0);
+            EXPECT_EQ(loaded.credits, record.credits);
+        }
+    }
+}
+
+TEST_F(CareerSaveFile, TheListTellsEmptySavedAndDamagedSlots) {
+    createEmptyFile();
+    ProgressRecord record = playedCareer();
+    ASSERT_TRUE(saveSlot(record, 0, path.c_str()));
+    ASSERT_TRUE(saveSlot(record, 2, path.c_str()));
+    Bytes file = readFile(path);
+    file[2 * kSaveSlotSize + 300] ^= 0x10;  // one bit of slot 2's results
+    file.resize(4 * kSaveSlotSize - 10);    // slot 3 not there whole
+    writeFile(path, file);
+
+    ProgressRecord images[kSaveSlotCount];
+    SlotState states[kSaveSlotCount];
+    std::fill(std::begin(states), std::end(states), SlotState::Saved);
+    ASSERT_TRUE(readSlotSummaries(images, false, path.c_str(), states));
+    const SlotState expected[kSaveSlotCount] = {SlotState::Saved, SlotState::Empty, SlotState::Damaged,
+                                                SlotState::Empty, SlotState::Empty, SlotState::Empty,
+                                                SlotState::Empty, SlotState::Empty, SlotState::Empty,
+                                                SlotState::Empty};
+    EXPECT_TRUE(std::equal(std::begin(states), std::end(states), std::begin(expected)));
+    EXPECT_EQ(slotListLine(images[0], states[0]), slotSummaryLine(images[0]));
+    EXPECT_EQ(slotListLine(images[1], states[1]), "  //    empty");
+    EXPECT_EQ(slotListLine(images[2], states[2]), "  //    damaged: this slot holds no career that can be loaded");
+    ProgressRecord loaded = playedCareer();
+    EXPECT_FALSE(loadSlot(loaded, 2, path.c_str()));
 }
 
 TEST_F(CareerSaveFile, SaveReplacesOneSlotAndKeepsEverythingElse) {
@@ -402,12 +551,16 @@ TEST_F(CareerSaveFile, SaveThatFailsHalfWayLeavesTheOldFileIntact) {
         rlimit limit{4096, 4096};
         setrlimit(RLIMIT_FSIZE, &limit);
         ProgressRecord record = playedCareer();
-        _exit(saveSlot(record, 6, path.c_str()) ? 1 : 0);
+        int failure = 0;
+        _exit(saveSlot(record, 6, path.c_str(), std::rand, &failure) ? 255 : failure);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the save should have reported its failure";
+    ASSERT_NE(WEXITSTATUS(status), 255) << "the save should have reported its failure";
+    // No room left for the file: told as a full disk.
+    EXPECT_EQ(WEXITSTATUS(status), EFBIG);
+    EXPECT_EQ(saveFailureText(WEXITSTATUS(status)), "The career could not be saved: the disk is full");
     EXPECT_EQ(readFile(path), old);
     EXPECT_EQ(filesInDir(), std::vector<std::string>{"datastore.sav"});
 }
@@ -417,7 +570,9 @@ TEST_F(CareerSaveFile, FailuresAreReported) {
     scriptDraws({9, 9});
     // No file: the save screen creates it before saving, so a missing file is a failure; the
     // record keeps the values set for the save.
-    EXPECT_FALSE(saveSlot(record, 0, path.c_str(), scriptedDraw));
+    int failure = 0;
+    EXPECT_FALSE(saveSlot(record, 0, path.c_str(), scriptedDraw, &failure));
+    EXPECT_EQ(failure, ENOENT);
     EXPECT_EQ(record.salt, (9u << 16) | 9u);
     EXPECT_NE(record.saveTime, 0);
     EXPECT_TRUE(filesInDir().empty());
@@ -425,18 +580,51 @@ TEST_F(CareerSaveFile, FailuresAreReported) {
 
     // A directory where the file should be.
     ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
-    EXPECT_FALSE(saveSlot(record, 0, path.c_str()));
+    EXPECT_FALSE(saveSlot(record, 0, path.c_str(), std::rand, &failure));
+    EXPECT_EQ(failure, kSaveNotAFile);
     EXPECT_FALSE(loadSlot(record, 0, path.c_str()));
     rmdir(path.c_str());
 
     // Slot numbers outside 0 to 9 touch nothing.
     createEmptyFile();
     const ProgressRecord before = record;
-    EXPECT_FALSE(saveSlot(record, 10, path.c_str()));
+    EXPECT_FALSE(saveSlot(record, 10, path.c_str(), std::rand, &failure));
+    EXPECT_EQ(failure, kSaveBadSlot);
     EXPECT_FALSE(saveSlot(record, -1, path.c_str()));
     EXPECT_FALSE(loadSlot(record, 10, path.c_str()));
     EXPECT_TRUE(sameRecord(record, before));
     EXPECT_TRUE(readFile(path).empty());
+
+    // A career in play that breaks the record's rules would never load again: it does not
+    // replace what the slot holds.
+    ProgressRecord good = playedCareer();
+    ASSERT_TRUE(saveSlot(good, 1, path.c_str()));
+    const Bytes saved = readFile(path);
+    record.credits = -1;
+    EXPECT_FALSE(saveSlot(record, 1, path.c_str(), std::rand, &failure));
+    EXPECT_EQ(failure, kSaveCareerDamaged);
+    EXPECT_EQ(readFile(path), saved);
+}
+
+TEST(CareerSaveFailure, TheReasonIsSaidInWords) {
+    const struct {
+        int failure;
+        const char* text;
+    } cases[] = {
+        {ENOSPC, "The career could not be saved: the disk is full"},
+        {EDQUOT, "The career could not be saved: the disk is full"},
+        {EFBIG, "The career could not be saved: the disk is full"},
+        {EROFS, "The career could not be saved: the disk is read-only"},
+        {EACCES, "The career could not be saved: there is no permission to write the save file"},
+        {EPERM, "The career could not be saved: there is no permission to write the save file"},
+        {kSaveNotAFile, "The career could not be saved: the save file is not a regular file"},
+        {kSaveCareerDamaged, "The career could not be saved: the career in play is damaged"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(saveFailureText(c.failure), c.text) << c.failure;
+    // Anything else in the system's words, within the sentence.
+    std::string io = std::strerror(EIO);
+    io[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(io[0])));
+    EXPECT_EQ(saveFailureText(EIO), "The career could not be saved: " + io);
 }
 
 TEST_F(CareerSaveFile, ANamedPipeIsRefusedWithoutWaiting) {
@@ -453,8 +641,10 @@ TEST_F(CareerSaveFile, ANamedPipeIsRefusedWithoutWaiting) {
     EXPECT_FALSE(listed);
     EXPECT_FALSE(loaded);
     EXPECT_TRUE(sameRecord(record, before));  // the load screen keeps the career it had
-    EXPECT_TRUE(pipe.returnsWithoutAWriter([&] { saved = saveSlot(record, 0, path.c_str()); }));
+    int failure = 0;
+    EXPECT_TRUE(pipe.returnsWithoutAWriter([&] { saved = saveSlot(record, 0, path.c_str(), std::rand, &failure); }));
     EXPECT_FALSE(saved);
+    EXPECT_EQ(failure, kSaveNotAFile);
     struct stat st;
     ASSERT_EQ(lstat(path.c_str(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));  // left as it was
@@ -503,6 +693,64 @@ TEST_F(CareerSaveFile, TheNextSaveRemovesTemporariesOfSavesCutOffMidWrite) {
     EXPECT_EQ(left, expected);
     ProgressRecord loaded;
     EXPECT_TRUE(loadSlot(loaded, 2, path.c_str()));
+}
+
+// A save file that is a link (to a synced folder, say) stays a link: the save replaces the file
+// it points to, in that file's folder, and a link to a file not made yet makes it there.
+TEST_F(CareerSaveFile, SavingThroughALinkWritesTheFileItPointsTo) {
+    const std::string elsewhere = dir + "/elsewhere";
+    const std::string target = elsewhere + "/career.sav";
+    ASSERT_EQ(mkdir(elsewhere.c_str(), 0755), 0);
+    ASSERT_EQ(symlink("elsewhere/career.sav", path.c_str()), 0);  // relative to the link's folder
+    const auto filesIn = [](const std::string& folder) {
+        std::vector<std::string> names;
+        if (DIR* d = opendir(folder.c_str())) {
+            while (dirent* entry = readdir(d)) {
+                const std::string name = entry->d_name;
+                if (name != "." && name != "..") names.push_back(name);
+            }
+            closedir(d);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+
+    // The list makes the missing file where the link points.
+    ProgressRecord images[kSaveSlotCount];
+    ASSERT_TRUE(readSlotSummaries(images, true, path.c_str()));
+    struct stat st;
+    ASSERT_EQ(stat(target.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+
+    ProgressRecord first = playedCareer();
+    ASSERT_TRUE(saveSlot(first, 0, path.c_str()));
+    ProgressRecord second = playedCareer();
+    second.credits = 777;
+    ASSERT_TRUE(saveSlot(second, 3, path.c_str()));
+
+    ASSERT_EQ(lstat(path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link was replaced by a file";
+    char link[64] = {};
+    ASSERT_GT(readlink(path.c_str(), link, sizeof link - 1), 0);
+    EXPECT_STREQ(link, "elsewhere/career.sav");
+    ProgressRecord loaded;
+    ASSERT_TRUE(loadSlot(loaded, 3, target.c_str()));  // the linked file has both saves
+    EXPECT_EQ(loaded.credits, 777);
+    ASSERT_TRUE(loadSlot(loaded, 0, target.c_str()));
+    EXPECT_EQ(loaded.credits, first.credits);
+    EXPECT_EQ(filesIn(dir), (std::vector<std::string>{"datastore.sav", "elsewhere"}));
+    EXPECT_EQ(filesIn(elsewhere), std::vector<std::string>{"career.sav"});  // no temporary left
+
+    // A link that leads round in a circle is a failure, and nothing is made.
+    std::remove(path.c_str());
+    ASSERT_EQ(symlink("datastore.sav", path.c_str()), 0);
+    int failure = 0;
+    EXPECT_FALSE(saveSlot(second, 3, path.c_str(), std::rand, &failure));
+    EXPECT_EQ(failure, ELOOP);
+    EXPECT_EQ(filesIn(dir), (std::vector<std::string>{"datastore.sav", "elsewhere"}));
+
+    std::remove(target.c_str());
+    rmdir(elsewhere.c_str());
 }
 
 TEST(CareerSaveSummary, DateAndLineFormats) {

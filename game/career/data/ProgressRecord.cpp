@@ -2,7 +2,6 @@
 #include "career/data/ProgressRecord.h"
 
 #include <cstring>
-#include <limits>
 
 #include "career/data/CourseTable.h"
 
@@ -23,9 +22,59 @@ bool recordedCourse(int32_t courseIndex) {
     return courseIndex >= 0 && courseIndex <= kLastChampionshipCourse;
 }
 
-// Counters of a saved career are outside data; a counter at the top of its range stays there.
+// A counter at the most a career can hold stays there, so the career can still be saved and loaded.
 void countUp(int32_t& counter) {
-    if (counter < std::numeric_limits<int32_t>::max()) ++counter;
+    if (counter < kMaxPlaceCount) ++counter;
+}
+
+bool allZero(const uint8_t* bytes, size_t size) {
+    for (size_t i = 0; i < size; ++i) {
+        if (bytes[i] != 0) return false;
+    }
+    return true;
+}
+
+bool zeroOrOne(int32_t value) { return value == 0 || value == 1; }
+
+bool ownedAndEquippedConsistent(const ProgressRecord& record) {
+    for (int32_t i = 0; i < kOwnedItemSlots && record.ownedItems[i] != 0; ++i) {
+        int32_t category = 0;
+        int32_t row = 0;
+        if (!findShopItem(record.ownedItems[i], category, row)) return false;
+        if (ownedIndex(record, record.ownedItems[i]) != i) return false;  // listed twice
+    }
+    for (int32_t category = 0; category < kPartCategoryCount; ++category) {
+        // Only shop rows: the shop lays out the other rows of the category around the equipped one.
+        const int32_t row = record.equipped[category];
+        if (row < 0 || row >= shopRowCount(category)) return false;
+        if (ownedIndex(record, catalogueRow(category, row)->itemId) < 0) return false;
+    }
+    return true;
+}
+
+bool resultsConsistent(const ProgressRecord& record) {
+    for (int32_t c = 0; c < kRecordCourseSlots; ++c) {
+        int64_t races = 0;
+        for (int32_t counter : record.results[c]) {
+            if (counter < 0 || counter > kMaxPlaceCount) return false;
+            races += counter;
+        }
+        const BestTime& best = record.bestTimes[c];
+        if (best.reserved != 0) return false;
+        if (c > kLastChampionshipCourse) {
+            // Never written: the tutorial's race does not reach the record.
+            if (races != 0 || best.lap1Split != 0 || best.lap2Split != 0 || best.finishTime != 0) return false;
+            continue;
+        }
+        if (best.lap1Split == 0) {
+            if (best.lap2Split != 0 || best.finishTime != 0) return false;
+            continue;
+        }
+        // A best time comes with the finished race that set it, whose laps each took time.
+        if (races == 0) return false;
+        if (!(0 < best.lap1Split && best.lap1Split < best.lap2Split && best.lap2Split < best.finishTime)) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -53,12 +102,13 @@ void startCareer(ProgressRecord& record) {
 }
 
 void applyRaceResult(ProgressRecord& record, int32_t courseIndex, const RaceResult& result, int32_t& nextId) {
-    // Credits, summed wide so that a large saved balance cannot wrap around; never below 0.
+    // Credits, summed wide so that nothing wraps around; never below 0, never above the most a
+    // career can hold (so that the career still saves and loads).
     const int64_t credits = static_cast<int64_t>(record.credits) + result.creditsEarned;
     if (credits < 0) {
         record.credits = 0;
-    } else if (credits > std::numeric_limits<int32_t>::max()) {
-        record.credits = std::numeric_limits<int32_t>::max();
+    } else if (credits > kMaxCareerCredits) {
+        record.credits = kMaxCareerCredits;
     } else {
         record.credits = static_cast<int32_t>(credits);
     }
@@ -100,6 +150,21 @@ int32_t completedCourseCount(const ProgressRecord& record) {
         if (record.results[c][0] > 0) ++count;
     }
     return count;
+}
+
+bool careerRecordConsistent(const ProgressRecord& record) {
+    if (record.marker != kProgressRecordMarker) return false;
+    if (!allZero(record.reserved8, sizeof record.reserved8) || record.reserved31 != 0 ||
+        !allZero(record.reserved42, sizeof record.reserved42) || !allZero(record.reserved72, sizeof record.reserved72) ||
+        !allZero(record.reserved724, sizeof record.reserved724)) {
+        return false;
+    }
+    if (!zeroOrOne(record.gameMode) || !zeroOrOne(record.driveMode) || !zeroOrOne(record.tutorialPlayed) ||
+        !zeroOrOne(record.endingSeen)) {
+        return false;
+    }
+    if (record.credits < 0 || record.credits > kMaxCareerCredits) return false;
+    return ownedAndEquippedConsistent(record) && resultsConsistent(record);
 }
 
 void recomputeUnlockLevel(ProgressRecord& record) {

@@ -16,6 +16,15 @@ constexpr int32_t kRecordCourseSlots = 16;  // course indices 0 to 12 are used, 
 constexpr int32_t kOwnedItemSlots = 32;
 constexpr int32_t kPlaceCounters = 4;       // 1st, 2nd, 3rd, any other place (or left early)
 
+// The most a career can hold. A race pays at most 4000 credits (a win on PISCES) and even the
+// shortest race a career counts, a retire straight after the start, lasts the countdown and the
+// retire's wait, over ten seconds; a win takes the fly-by, three laps and the finish as well. So
+// a billion credits is 250,000 wins on the best-paid course and ten million races on one counter
+// over three years of racing without a break: no career gets there, and a saved one beyond either
+// is damaged. The race update stops counting at both.
+constexpr int32_t kMaxCareerCredits = 1000000000;
+constexpr int32_t kMaxPlaceCount = 10000000;
+
 // Best race of a course, milliseconds from the start. An entry whose lap1Split is 0 is empty.
 struct BestTime {
     int32_t lap1Split;
@@ -100,6 +109,15 @@ void applyRaceResult(ProgressRecord& record, int32_t courseIndex, const RaceResu
 
 // The number of course indices 0 to 12 whose first-place counter is above 0.
 int32_t completedCourseCount(const ProgressRecord& record);
+
+// Whether the record holds a career that the game's own rules can produce: the marker; reserved
+// bytes 0; game mode, drive mode and the two flags 0 or 1; credits from 0 to kMaxCareerCredits;
+// owned ids (up to the first 0) shop parts listed once; each equipped row a shop row of its
+// category whose part is owned; place counters from 0 to kMaxPlaceCount; best times empty (all
+// 0) or 0 < lap1Split < lap2Split < finishTime on a course with a race counted; course slots 13
+// to 15 never written. The unlock level, the completed-course count, savedCredits and saveTime
+// are not looked at: a load recomputes the first and the others are the slot list's.
+bool careerRecordConsistent(const ProgressRecord& record);
 
 // unlockLevel = the highest unlock level among the course indices 0 to 12 won at least once, 0
 // when none: what a loaded career is entitled to, whatever value its slot held.

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -33,25 +34,6 @@ void storeWord(uint8_t* p, uint32_t w) {
 uint32_t rotateLeft(uint32_t value, uint32_t bits) { return value << bits | value >> (32 - bits); }
 
 bool validSlotIndex(int32_t slotIndex) { return slotIndex >= 0 && slotIndex < kSaveSlotCount; }
-
-// Whether a career read from a slot can be run without breaking the hub, the shop or the race.
-bool runnableCareer(const ProgressRecord& record) {
-    if (record.marker != kProgressRecordMarker) return false;
-    if (record.gameMode != 0 && record.gameMode != 1) return false;
-    for (int32_t i = 0; i < kOwnedItemSlots && record.ownedItems[i] != 0; ++i) {
-        int32_t category = 0;
-        int32_t row = 0;
-        if (!findShopItem(record.ownedItems[i], category, row)) return false;
-        if (ownedIndex(record, record.ownedItems[i]) != i) return false;  // listed twice
-    }
-    for (int32_t category = 0; category < kPartCategoryCount; ++category) {
-        // Only shop rows: the shop lays out the other rows of the category around the equipped one.
-        const int32_t row = record.equipped[category];
-        if (row < 0 || row >= shopRowCount(category)) return false;
-        if (ownedIndex(record, catalogueRow(category, row)->itemId) < 0) return false;
-    }
-    return true;
-}
 
 // Reads size bytes from the file position, or from `offset` when it is 0 or more (the position
 // then stays), or fewer at the end of the file; the count read, or -1 on an error.
@@ -120,27 +102,65 @@ std::string directoryOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
+// Follows symbolic links from `path` to the file they lead to, which need not exist yet: a save
+// replaces that file and keeps the link, so the career reaches wherever the link points. Any
+// other kind of file, or a path that cannot be looked at, is its own target (opening it then
+// tells what is wrong). false, with errno, for a loop of links or an unreadable link.
+bool linkTarget(const std::string& path, std::string& target) {
+    constexpr int kMaxLinks = 40;  // as the kernel's own limit
+    std::string current = path;
+    for (int hops = 0; hops <= kMaxLinks; ++hops) {
+        struct stat info;
+        if (lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            target = current;
+            return true;
+        }
+        std::vector<char> text(static_cast<size_t>(info.st_size > 0 ? info.st_size : 4095) + 1);
+        const ssize_t n = readlink(current.c_str(), text.data(), text.size());
+        if (n < 0) return false;
+        if (n == 0 || static_cast<size_t>(n) >= text.size()) {  // empty, or changed while read
+            errno = n == 0 ? ENOENT : ENAMETOOLONG;
+            return false;
+        }
+        std::string next(text.data(), static_cast<size_t>(n));
+        // A relative link is relative to the folder holding the link.
+        if (next[0] != '/') next = directoryOf(current) + "/" + next;
+        current = next;
+    }
+    errno = ELOOP;
+    return false;
+}
+
 // Writes the new file image into a temporary file beside the save file and renames it over the
 // save file, so that the old file stays whole until the new one is complete on disk.
 // oldFd is the open save file; its bytes beyond the slot area are carried over unchanged.
-bool replaceFile(const std::string& path, int oldFd, const struct stat& oldStat,
-                 const std::vector<uint8_t>& head) {
+// failure takes the errno of the first call that failed.
+bool replaceFile(const std::string& path, int oldFd, const struct stat& oldStat, const std::vector<uint8_t>& head,
+                 int& failure) {
     std::string tempPath = path + kTemporaryInfix + "XXXXXX";
     const int tempFd = mkostemp(&tempPath[0], O_CLOEXEC);
-    if (tempFd < 0) return false;
+    if (tempFd < 0) {
+        failure = errno;
+        return false;
+    }
+    failure = 0;
+    const auto noted = [&failure](bool ok) {
+        if (!ok && failure == 0) failure = errno != 0 ? errno : EIO;
+        return ok;
+    };
 
-    bool ok = fchmod(tempFd, oldStat.st_mode & 07777) == 0 && writeFully(tempFd, head.data(), head.size());
+    bool ok = noted(fchmod(tempFd, oldStat.st_mode & 07777) == 0) && noted(writeFully(tempFd, head.data(), head.size()));
     if (ok && head.size() == static_cast<size_t>(kSaveFileSize)) {
         std::vector<uint8_t> chunk(64 * 1024);
         ssize_t n = 0;
         while (ok && (n = readFully(oldFd, chunk.data(), chunk.size())) > 0) {
-            ok = writeFully(tempFd, chunk.data(), static_cast<size_t>(n));
+            ok = noted(writeFully(tempFd, chunk.data(), static_cast<size_t>(n)));
         }
-        ok = ok && n == 0;
+        ok = ok && noted(n == 0);
     }
-    ok = fsync(tempFd) == 0 && ok;
-    ok = close(tempFd) == 0 && ok;
-    ok = ok && rename(tempPath.c_str(), path.c_str()) == 0;
+    ok = noted(fsync(tempFd) == 0) && ok;
+    ok = noted(close(tempFd) == 0) && ok;
+    ok = ok && noted(rename(tempPath.c_str(), path.c_str()) == 0);
     if (!ok) {
         unlink(tempPath.c_str());
         return false;
@@ -189,7 +209,7 @@ bool decodeSlot(const uint8_t slot[kSaveSlotSize], ProgressRecord& record) {
 
     ProgressRecord candidate;
     std::memcpy(&candidate, image, sizeof candidate);
-    if (!runnableCareer(candidate)) return false;
+    if (!careerRecordConsistent(candidate)) return false;
     recomputeUnlockLevel(candidate);
     record = candidate;
     return true;
@@ -201,22 +221,29 @@ uint32_t drawSaveSalt(int (*draw)()) {
     return a << 16 | b;
 }
 
-bool readSlotSummaries(ProgressRecord images[kSaveSlotCount], bool createWhenMissing, const char* path) {
+bool readSlotSummaries(ProgressRecord images[kSaveSlotCount], bool createWhenMissing, const char* path,
+                       SlotState states[kSaveSlotCount]) {
     std::memset(images, 0, sizeof(ProgressRecord) * kSaveSlotCount);
+    if (states) std::fill(states, states + kSaveSlotCount, SlotState::Empty);
     const int fd = openRegularFile(path, nullptr);
     if (fd < 0) {
         if (!createWhenMissing || errno != ENOENT) return false;
         // Only a file that does not exist yet is created: one that exists but cannot be read is
-        // left alone rather than truncated.
-        const int created = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        // left alone rather than truncated. A link to a missing file makes the file it names.
+        std::string target;
+        if (!linkTarget(path, target)) return false;
+        const int created = open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (created < 0) return false;
         close(created);
         return true;  // an empty file: ten empty slots
     }
     uint8_t slot[kSaveSlotSize];
     for (int32_t i = 0; i < kSaveSlotCount; ++i) {
-        if (readFully(fd, slot, sizeof slot, static_cast<off_t>(i) * kSaveSlotSize) == sizeof slot) {
-            std::memcpy(&images[i], slot, sizeof(ProgressRecord));
+        if (readFully(fd, slot, sizeof slot, static_cast<off_t>(i) * kSaveSlotSize) != sizeof slot) continue;
+        std::memcpy(&images[i], slot, sizeof(ProgressRecord));
+        if (states && images[i].marker != 0) {
+            ProgressRecord loaded;
+            states[i] = decodeSlot(slot, loaded) ? SlotState::Saved : SlotState::Damaged;
         }
     }
     close(fd);
@@ -251,28 +278,49 @@ void removeStaleSaveTemporaries(const char* path) {
     closedir(folder);
 }
 
-bool saveSlot(ProgressRecord& record, int32_t slotIndex, const char* path, int (*draw)()) {
-    if (!validSlotIndex(slotIndex)) return false;
+bool saveSlot(ProgressRecord& record, int32_t slotIndex, const char* path, int (*draw)(), int* failure) {
+    int unused = 0;
+    int& why = failure ? *failure : unused;
+    why = 0;
+    if (!validSlotIndex(slotIndex)) {
+        why = kSaveBadSlot;
+        return false;
+    }
     record.savedCredits = record.credits;
     record.saveTime = static_cast<int64_t>(std::time(nullptr));
     record.completedCourses = static_cast<int8_t>(completedCourseCount(record));
     record.salt = drawSaveSalt(draw);
+    // A slot that would be refused at load must not take the place of what the slot holds.
+    if (!careerRecordConsistent(record)) {
+        why = kSaveCareerDamaged;
+        return false;
+    }
 
     uint8_t slot[kSaveSlotSize];
     encodeSlot(record, slot);
 
+    // Through a link, the file it points to is replaced, in its own folder; the link stays.
+    std::string target;
+    if (!linkTarget(path, target)) {
+        why = errno;
+        return false;
+    }
     // The save screen has created the file when it read the slot list; a missing file is a failure.
     struct stat oldStat;
-    const int oldFd = openRegularFile(path, &oldStat);
-    if (oldFd < 0) return false;
+    const int oldFd = openRegularFile(target.c_str(), &oldStat);
+    if (oldFd < 0) {
+        why = errno == EINVAL ? kSaveNotAFile : errno;
+        return false;
+    }
     // A save that was cut off before its rename left its temporary file behind.
-    removeStaleSaveTemporaries(path);
+    removeStaleSaveTemporaries(target.c_str());
 
     // The new image: the old slot area (a short file reads as zeros), with this slot replaced.
     // A file shorter than this slot grows to its end, as writing the slot in place would.
     std::vector<uint8_t> head(kSaveFileSize, 0);
     const ssize_t oldSize = readFully(oldFd, head.data(), head.size());
     if (oldSize < 0) {
+        why = errno;
         close(oldFd);
         return false;
     }
@@ -280,9 +328,36 @@ bool saveSlot(ProgressRecord& record, int32_t slotIndex, const char* path, int (
     head.resize(std::max(static_cast<size_t>(oldSize), slotEnd));
     std::memcpy(head.data() + static_cast<size_t>(slotIndex) * kSaveSlotSize, slot, sizeof slot);
 
-    const bool ok = replaceFile(path, oldFd, oldStat, head);
+    const bool ok = replaceFile(target, oldFd, oldStat, head, why);
     close(oldFd);
     return ok;
+}
+
+std::string saveFailureText(int failure) {
+    std::string reason;
+    switch (failure) {
+        // No room for the new file: the disk, the user's share of it, or the size a file may have.
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG: reason = "the disk is full"; break;
+        case EROFS: reason = "the disk is read-only"; break;
+        case EACCES:
+        case EPERM: reason = "there is no permission to write the save file"; break;
+        case kSaveBadSlot: reason = "there is no such slot"; break;
+        case kSaveNotAFile: reason = "the save file is not a regular file"; break;
+        case kSaveCareerDamaged: reason = "the career in play is damaged"; break;
+        case 0: reason = "the reason is unknown"; break;
+        default: {
+            reason = std::strerror(failure);
+            // Within the sentence: "Input/output error" reads "input/output error".
+            if (reason.size() > 1 && std::isupper(static_cast<unsigned char>(reason[0])) &&
+                std::islower(static_cast<unsigned char>(reason[1]))) {
+                reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
+            }
+            break;
+        }
+    }
+    return "The career could not be saved: " + reason;
 }
 
 std::string slotDateText(int64_t saveTime) {
@@ -303,4 +378,13 @@ std::string slotSummaryLine(const ProgressRecord& image) {
                   slotDateText(image.saveTime).c_str(), image.gameMode == 0 ? "Easy" : "Normal",
                   static_cast<int>(image.completedCourses), static_cast<int>(image.savedCredits));
     return text;
+}
+
+std::string slotListLine(const ProgressRecord& image, SlotState state) {
+    switch (state) {
+        case SlotState::Empty: return "  //    empty";
+        case SlotState::Damaged: return "  //    damaged: this slot holds no career that can be loaded";
+        case SlotState::Saved: break;
+    }
+    return slotSummaryLine(image);
 }
