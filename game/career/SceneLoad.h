@@ -13,7 +13,8 @@ public:
 protected:
     bool readSlots() override;
     bool slotChoosable(int slot) const override;
-    bool useSlot(int slot) override;
+    bool useSlot(int slot, std::string& failure) override;
+    std::string refusalText(int slot) const override;
     int sceneAfterUse() const override { return sceneid::kCareerHub; }
     int missedAnswerSound() const override;
 };

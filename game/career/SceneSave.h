@@ -13,7 +13,8 @@ public:
 protected:
     bool readSlots() override;
     bool slotChoosable(int slot) const override { return slot >= 0 && slot < kSlots; }
-    bool useSlot(int slot) override;
+    bool useSlot(int slot, std::string& failure) override;
+    std::string refusalText(int) const override { return std::string(); }
     int sceneAfterUse() const override { return returnScene; }
     int missedAnswerSound() const override { return -1; }
 };

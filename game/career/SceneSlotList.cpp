@@ -1,6 +1,7 @@
 // The slot list screens: layout, slides, the slot hit tests and navigation, and the question.
 #include "career/SceneSlotList.h"
 
+#include "shell/framework/ScreenPanel.h"
 #include "shell/framework/SoundBank.h"
 
 #include <algorithm>
@@ -44,12 +45,15 @@ bool SceneSlotList::loadScreen() {
         slotTexts[i]->setOverrideColor(menuTextColour());
     }
     dialog.build(background, style.dialogType);
+    // Over everything else, in the slot texts' font.
+    notice = ScreenPanel::add(guiEnvironment, nullptr, core::recti(0, 0, 10, 10));
+    noticeFont = font;
 
     // The list is read once per visit. When the save file can be neither read nor made, the list
     // stays empty; the screen still offers its way back, so the career in play is not lost.
     readSlots();
     for (int i = 0; i < kSlots; ++i) {
-        slotTexts[i]->setText(core::stringw(slotSummaryLine(slotImages[i]).c_str()).c_str());
+        slotTexts[i]->setText(core::stringw(slotListLine(slotImages[i], slotStates[i]).c_str()).c_str());
     }
     return true;
 }
@@ -77,6 +81,7 @@ void SceneSlotList::fadeInStep() {
 }
 
 void SceneSlotList::fadeOutStep() {
+    hideNotice();
     const int n = fadeOutCounter;
     panel->move(core::position2di(0, easeStep(40 - n + 1)));
     setAlpha(static_cast<u32>(std::min(8 * n, 255)));
@@ -140,13 +145,28 @@ int SceneSlotList::navigate(int direction) {
     return noteHighlight(result, selectedSlot != previousSlot);
 }
 
+void SceneSlotList::showNotice(int slot, const std::string& text) {
+    notice->clearLines();
+    notice->addCentredLine(core::stringw(text.c_str()).c_str(), noticeFont, ScreenPanel::kMenuText);
+    const int row = slot >= 0 && slot < kSlots ? slot : 0;
+    notice->placeNear(slotHighlights[row]->getAbsolutePosition(), videoDriver->getScreenSize());
+    notice->showFor(-1);
+}
+
+void SceneSlotList::hideNotice() {
+    if (notice) notice->setVisible(false);
+}
+
 void SceneSlotList::answerQuestion() {
     const int answer = dialog.litButton();
-    if (answer == 0 && !useSlot(selectedSlot)) {
+    std::string failure;
+    if (answer == 0 && !useSlot(selectedSlot, failure)) {
         // The load or save failed: say so, close the question and stay, so that the player can
-        // choose again (a failed load has left the career in play as it was).
+        // choose again (a failed save has left every slot as it was, a failed load the career
+        // in play).
         dialog.confirm(&chosenAction, returnScene, returnScene, nullptr, 0);
         playEffect(sound::kRefuse, -1);
+        showNotice(selectedSlot, failure);
         return;
     }
     if (dialog.confirm(&chosenAction, sceneAfterUse(), returnScene, &fadeOutCounter, kFadeFrames)) {
@@ -158,6 +178,7 @@ void SceneSlotList::answerQuestion() {
 
 void SceneSlotList::confirm() {
     if (hoveredAction < 0 || fadeOutCounter >= 0) return;
+    hideNotice();  // read by now: the player has made the next choice
     const int action = hoveredAction;
     if (action == style.dialogAction) {
         if (!dialog.shown) return;  // the question has closed since
@@ -169,6 +190,8 @@ void SceneSlotList::confirm() {
     if (action == style.slotAction) {
         if (!slotChoosable(selectedSlot)) {
             playEffect(sound::kRefuse, -1);
+            const std::string reason = refusalText(selectedSlot);
+            if (!reason.empty()) showNotice(selectedSlot, reason);
             return;
         }
         dialog.open();

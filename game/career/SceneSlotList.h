@@ -10,6 +10,8 @@
 
 #include <string>
 
+class ScreenPanel;
+
 class SceneSlotList : public SceneLoop {
 public:
     // How the two screens differ.
@@ -31,6 +33,7 @@ public:
     ProgressRecord* progress;
     std::string savePath;  // the save file in the local folder; whoever opens the screen sets it
     ProgressRecord slotImages[kSlots] = {};
+    SlotState slotStates[kSlots] = {};  // empty, saved or damaged, read with the images
     int selectedSlot = -1;
     int returnScene = 0;
     UtilSceneDialog dialog;
@@ -40,6 +43,10 @@ public:
     PictureButton cancelButton;
     irr::gui::IGUIImage* slotHighlights[kSlots] = {};
     irr::gui::IGUIStaticText* slotTexts[kSlots] = {};
+    // Why a chosen slot was refused or could not be used, under that slot's row. It stays until
+    // the player's next choice, so that a failure is seen without its sound.
+    ScreenPanel* notice = nullptr;
+    irr::gui::IGUIFont* noticeFont = nullptr;
 
 protected:
     SceneSlotList(const SceneContext& context, ProgressRecord* progress, const Style& style);
@@ -48,8 +55,10 @@ protected:
     virtual bool readSlots() = 0;
     // Whether the slot can be chosen at all.
     virtual bool slotChoosable(int slot) const = 0;
-    // Loads or saves the slot; false when that failed.
-    virtual bool useSlot(int slot) = 0;
+    // Loads or saves the slot; false, with the sentence the screen shows, when that failed.
+    virtual bool useSlot(int slot, std::string& failure) = 0;
+    // The sentence shown when a slot that cannot be chosen is chosen; empty for none.
+    virtual std::string refusalText(int slot) const = 0;
     // Where the screen goes once the slot was used.
     virtual int sceneAfterUse() const = 0;
     // Sound of a confirm the open question did not take (none: -1).
@@ -73,6 +82,8 @@ private:
     void setAlpha(irr::u32 alpha);
     void answerQuestion();
     int showPosition(int position);
+    void showNotice(int slot, const std::string& text);
+    void hideNotice();
 
     BlinkAlpha slotBlink{255, -2, 128, 255};
 };

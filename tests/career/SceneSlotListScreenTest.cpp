@@ -6,6 +6,7 @@
 #include "career/SceneLoad.h"
 #include "career/SceneSave.h"
 #include "frontend/ScreenScript.h"
+#include "shell/framework/ScreenPanel.h"
 
 #include <unistd.h>
 
@@ -68,7 +69,9 @@ TEST_F(SlotListScreen, LoadRefusesAnEmptySlotAndLoadsASavedOne) {
     screen.captures = {{45, "load_screen.png"}, {60, "load_screen_question.png"}};
     screen.script = [&](int step) {
         if (step == 31) {
-            EXPECT_EQ(core::stringc(screen.slotTexts[0]->getText()), "");
+            // An empty slot says so, in the same text and font as a saved one's line.
+            EXPECT_EQ(core::stringc(screen.slotTexts[0]->getText()), "  //    empty");
+            EXPECT_EQ(screen.slotTexts[0]->getActiveFont(), screen.slotTexts[2]->getActiveFont());
             EXPECT_NE(core::stringc(screen.slotTexts[2]->getText()).find("complete  0 cource"), -1);
             screen.pointer(slotCentre(0).X, slotCentre(0).Y);
             sounds.clear();
@@ -168,34 +171,62 @@ TEST_F(SlotListScreen, UpFromTheFirstSlotIsCancelAndCancelLeadsBack) {
     EXPECT_FALSE(std::filesystem::exists(savePath));  // the load screen makes no file
 }
 
-TEST_F(SlotListScreen, AFailedLoadKeepsTheCareerAndTheScreen) {
+// A slot that is damaged shows so and is refused with its reason; one damaged after the list was
+// read fails to load, says so, and the career in play and the screen stay.
+TEST_F(SlotListScreen, DamagedSlotsAreToldAndRefusedAndTheCareerStays) {
     saveCareer(1, 999);
-    // Damage the slot's body: its head still says "saved", its career cannot be run.
-    {
+    saveCareer(4, 888);
+    // One bit of slot 1's place counters: the head still says "saved", the career is not one.
+    const auto flipBit = [this](int slot) {
         std::fstream file(savePath, std::ios::in | std::ios::out | std::ios::binary);
-        file.seekp(1 * kSaveSlotSize + 100);
-        const char junk[64] = {1, 2, 3, 4, 5, 6, 7, 8};
-        file.write(junk, sizeof junk);
-    }
+        file.seekg(slot * kSaveSlotSize + 300);
+        char byte = 0;
+        file.read(&byte, 1);
+        byte = static_cast<char>(byte ^ 0x04);
+        file.seekp(slot * kSaveSlotSize + 300);
+        file.write(&byte, 1);
+    };
+    flipBit(1);
     const ProgressRecord before = record;
     SoundProbe sounds;
     const bool hearing = sounds.open(bank);
     Scripted<SceneLoad> screen(context, &record);
     screen.savePath = savePath.c_str();
+    screen.captures = {{38, "load_screen_damaged.png"}};
     screen.script = [&](int step) {
         if (step == 31) {
+            EXPECT_NE(core::stringc(screen.slotTexts[1]->getText()).find("damaged"), -1);
+            EXPECT_NE(core::stringc(screen.slotTexts[4]->getText()).find("888 credit"), -1);
             screen.pointer(slotCentre(1).X, slotCentre(1).Y);
-            screen.click();
+            sounds.clear();
+            screen.click();  // refused, with its reason, and no question
+            EXPECT_EQ(screen.dialog.fadeInCounter, 0);
+            EXPECT_TRUE(screen.notice->isVisible());
+            EXPECT_EQ(core::stringc(screen.notice->joinedText().c_str()),
+                      "This slot is damaged: its career cannot be loaded");
+            if (hearing) {
+                EXPECT_TRUE(sounds.played(sound::kRefuse));
+            }
+            flipBit(4);  // slot 4 goes bad after the list was read
         }
-        if (step == 45) {
+        if (step == 40) {
+            screen.pointer(slotCentre(4).X, slotCentre(4).Y);
+            screen.click();
+            EXPECT_FALSE(screen.notice->isVisible());  // the next choice puts the reason away
+            EXPECT_EQ(screen.chosenAction, SceneLoad::kQuestionAction);
+        }
+        if (step == 55) {
             screen.pointer(kYes.X, kYes.Y);
             sounds.clear();
             screen.click();
             if (hearing) {
                 EXPECT_TRUE(sounds.played(sound::kRefuse));
             }
+            EXPECT_TRUE(screen.notice->isVisible());
+            EXPECT_EQ(core::stringc(screen.notice->joinedText().c_str()),
+                      "The career could not be loaded: the slot cannot be read or is damaged");
         }
-        if (step == 60) {
+        if (step == 70) {
             EXPECT_EQ(std::memcmp(&record, &before, sizeof record), 0);
             EXPECT_EQ(screen.fadeOutCounter, -1);  // still here, to choose again
             EXPECT_FALSE(screen.dialog.window->isVisible());
@@ -243,34 +274,58 @@ TEST_F(SlotListScreen, SaveMakesTheFileAsksAboutEverySlotAndGoesBack) {
     EXPECT_EQ(std::filesystem::file_size(savePath), 4u * kSaveSlotSize);
 }
 
-TEST_F(SlotListScreen, SavingWhereNoFileCanBeMadeIsRefusedAndTheScreenStays) {
-    const std::string nowhere = (folder / "missing" / "datastore.sav").string();
-    SoundProbe sounds;
-    const bool hearing = sounds.open(bank);
-    Scripted<SceneSave> screen(context, &record);
-    screen.savePath = nowhere.c_str();
-    screen.script = [&](int step) {
-        if (step == 31) {
-            screen.pointer(slotCentre(0).X, slotCentre(0).Y);
-            screen.click();
-        }
-        if (step == 45) {
-            screen.pointer(kYes.X, kYes.Y);
-            sounds.clear();
-            screen.click();
-            if (hearing) {
-                EXPECT_TRUE(sounds.played(sound::kRefuse));
-            }
-        }
-        if (step == 60) {
-            EXPECT_EQ(screen.fadeOutCounter, -1);
-            pushPadButton(6);  // the career in play goes on in the hub
-        }
+// A save that cannot be written says why on the screen, not only by its sound, and the screen
+// stays so that the player can try another slot.
+TEST_F(SlotListScreen, AFailedSaveIsToldOnTheScreenAndTheScreenStays) {
+    std::ofstream(folder / "plain").put('x');  // a file where a folder should be
+    const struct {
+        std::string path;
+        const char* told;
+    } cases[] = {
+        {(folder / "missing" / "datastore.sav").string(), "The career could not be saved: no such file or directory"},
+        {(folder / "plain" / "datastore.sav").string(), "The career could not be saved: not a directory"},
     };
-    int32_t next = 5;
-    ASSERT_TRUE(screen.run(&next));
-    EXPECT_EQ(next, 5);
-    EXPECT_FALSE(std::filesystem::exists(nowhere));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        SoundProbe sounds;
+        const bool hearing = sounds.open(bank);
+        Scripted<SceneSave> screen(context, &record);
+        screen.savePath = c.path;
+        screen.captures = {{52, "save_screen_failed.png"}};
+        screen.script = [&](int step) {
+            if (step == 31) {
+                screen.pointer(slotCentre(0).X, slotCentre(0).Y);
+                screen.click();
+            }
+            if (step == 45) {
+                screen.pointer(kYes.X, kYes.Y);
+                sounds.clear();
+                screen.click();
+                if (hearing) {
+                    EXPECT_TRUE(sounds.played(sound::kRefuse));
+                }
+                ASSERT_TRUE(screen.notice->isVisible());
+                EXPECT_EQ(core::stringc(screen.notice->joinedText().c_str()), c.told);
+                // Under the chosen slot's row, inside the screen.
+                const core::recti at = screen.notice->getAbsolutePosition();
+                EXPECT_GE(at.UpperLeftCorner.Y, screen.slotHighlights[0]->getAbsolutePosition().LowerRightCorner.Y);
+                EXPECT_LE(at.LowerRightCorner.X, 1024);
+            }
+            if (step == 60) {
+                EXPECT_EQ(screen.fadeOutCounter, -1);
+                EXPECT_TRUE(screen.notice->isVisible());  // it stays until the next choice
+                screen.pointer(slotCentre(5).X, slotCentre(5).Y);
+                screen.click();  // another slot: the question again
+                EXPECT_FALSE(screen.notice->isVisible());
+                EXPECT_EQ(screen.chosenAction, SceneSave::kQuestionAction);
+            }
+            if (step == 75) pushPadButton(6);  // the career in play goes on in the hub
+        };
+        int32_t next = 5;
+        ASSERT_TRUE(screen.run(&next));
+        EXPECT_EQ(next, 5);
+        EXPECT_FALSE(std::filesystem::exists(c.path));
+    }
 }
 
 }  // namespace
