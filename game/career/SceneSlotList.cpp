@@ -5,6 +5,7 @@
 #include "shell/framework/SoundBank.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
 using namespace irr;
@@ -50,10 +51,15 @@ bool SceneSlotList::loadScreen() {
     noticeFont = font;
 
     // The list is read once per visit. When the save file can be neither read nor made, the list
-    // stays empty; the screen still offers its way back, so the career in play is not lost.
-    readSlots();
+    // stays empty; the screen still offers its way back, so the career in play is not lost. A
+    // file that is there but cannot be read is not shown as ten empty slots: the careers in it
+    // may well be whole.
+    const bool listed = readSlots();
+    const bool unreadable = !listed && errno != ENOENT;
     for (int i = 0; i < kSlots; ++i) {
-        slotTexts[i]->setText(core::stringw(slotListLine(slotImages[i], slotStates[i]).c_str()).c_str());
+        const std::string line =
+            unreadable ? std::string("  //    the save file cannot be read") : slotListLine(slotImages[i], slotStates[i]);
+        slotTexts[i]->setText(core::stringw(line.c_str()).c_str());
     }
     return true;
 }

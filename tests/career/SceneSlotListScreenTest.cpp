@@ -274,6 +274,25 @@ TEST_F(SlotListScreen, SaveMakesTheFileAsksAboutEverySlotAndGoesBack) {
     EXPECT_EQ(std::filesystem::file_size(savePath), 4u * kSaveSlotSize);
 }
 
+// A save file that is there but cannot be read may hold whole careers: its slots are not shown
+// as empty.
+TEST_F(SlotListScreen, AnUnreadableSaveFileIsNotShownAsEmptySlots) {
+    std::filesystem::create_directories(savePath);  // a folder where the file should be
+    Scripted<SceneLoad> screen(context, &record);
+    screen.savePath = savePath;
+    screen.script = [&](int step) {
+        if (step == 31) {
+            for (int i = 0; i < SceneLoad::kSlots; ++i) {
+                EXPECT_EQ(core::stringc(screen.slotTexts[i]->getText()), "  //    the save file cannot be read") << i;
+            }
+            screen.key(KEY_ESCAPE);
+        }
+    };
+    int32_t next = 5;
+    ASSERT_TRUE(screen.run(&next));
+    EXPECT_EQ(next, 5);
+}
+
 // A save that cannot be written says why on the screen, not only by its sound, and the screen
 // stays so that the player can try another slot.
 TEST_F(SlotListScreen, AFailedSaveIsToldOnTheScreenAndTheScreenStays) {
