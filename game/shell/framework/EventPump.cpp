@@ -14,7 +14,7 @@ std::bitset<kButtons> buttonsHeld;  // down when the shown screen started
 
 // Keeps the buttons' state; true when the event ends a press made for the screen before.
 bool heldFromBefore(const SDL_Event& event) {
-    if (event.type != SDL_JOYBUTTONDOWN && event.type != SDL_JOYBUTTONUP) return false;
+    if (!pad || (event.type != SDL_JOYBUTTONDOWN && event.type != SDL_JOYBUTTONUP)) return false;
     const int button = event.jbutton.button;
     if (button >= kButtons) return false;
     const bool held = buttonsHeld[button];
@@ -42,7 +42,13 @@ void closePad() {
     buttonsHeld.reset();
 }
 
-void holdPressedButtons() { buttonsHeld = buttonsDown; }
+void holdPressedButtons() {
+    if (pad) {
+        buttonsHeld = buttonsDown;
+    } else {
+        buttonsHeld.reset();  // input comes only from an open pad
+    }
+}
 
 int openPadId() { return pad ? static_cast<int>(SDL_JoystickInstanceID(pad)) : -1; }
 
