@@ -26,6 +26,7 @@ bool SceneGameSelect::loadScreen() {
     bool loaded = false;
     background = addPicture("data/gui/back_0.png", 0, 0, nullptr, true, &loaded);
     if (!loaded) return false;
+    backToMode = false;
     modeDialog.build(background, 5);
     tutorialDialog.build(background, 6);
     modeDialog.open();  // the first question comes at once
@@ -52,8 +53,18 @@ void SceneGameSelect::fadeOutStep() {
 void SceneGameSelect::lateStep() {
     modeDialog.step();
     tutorialDialog.step();
+    if (fadeOutCounter >= 0) return;  // leaving: no question opens any more
+    if (backToMode) {
+        // The way back: the mode question opens again once the tutorial offer has closed.
+        if (tutorialDialog.idle() && modeDialog.idle()) {
+            backToMode = false;
+            modeDialog.clearHighlight();
+            modeDialog.open();
+        }
+        return;
+    }
     // The second question opens as the first finishes closing.
-    if (modeDialog.fadeOutCounter == 1 && fadeOutCounter < 0) tutorialDialog.open();
+    if (modeDialog.fadeOutCounter == 1) tutorialDialog.open();
 }
 
 int SceneGameSelect::hover(int x, int y) {
@@ -97,8 +108,21 @@ void SceneGameSelect::confirm() {
 }
 
 void SceneGameSelect::cancel() {
-    // Whatever question is shown: back to the title, the question closing as the screen fades.
-    if (fadeOutCounter >= 0) return;  // already leaving
+    if (fadeOutCounter >= 0 || backToMode) return;  // already leaving, or going back
+    hoveredAction = -1;
+    const bool modeAsked = modeDialog.shown || modeDialog.fadeInCounter > 0;
+    if (!modeAsked) {
+        // The mode was answered (its question closing or the tutorial offer up): back to the
+        // mode question, which is asked anew; the mode chosen stays until it is answered again.
+        backToMode = true;
+        if (tutorialDialog.shown || tutorialDialog.fadeInCounter > 0) {
+            tutorialDialog.fadeInCounter = 0;
+            tutorialDialog.fadeOutCounter = UtilSceneDialog::kFadeFrames;
+        }
+        playEffect(sound::kConfirm, -1);
+        return;
+    }
+    // At the mode question: back to the title, the question closing as the screen fades.
     chosenAction = sceneid::kTitle;
     fadeOutCounter = kFadeFrames;
     for (UtilSceneDialog* dialog : {&modeDialog, &tutorialDialog}) {

@@ -25,6 +25,8 @@ public:
     int returnScene = 0;
     UtilSceneDialog modeDialog;      // Easy / Normal
     UtilSceneDialog tutorialDialog;  // play the tutorial / go to the career hub
+    // Going back from the tutorial offer: the mode question opens again once it has closed.
+    bool backToMode = false;
     irr::gui::IGUIImage* background = nullptr;
 
 protected:

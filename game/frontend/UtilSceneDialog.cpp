@@ -71,6 +71,11 @@ void UtilSceneDialog::fadeOutStep() {
     if (fadeOutCounter <= 0) window->setVisible(false);
 }
 
+void UtilSceneDialog::clearHighlight() {
+    for (PictureButton& button : buttons) button.setLit(false);
+    highlighted = -1;
+}
+
 int UtilSceneDialog::litButton() const {
     for (int k = 0; k < 2; ++k) {
         if (buttons[k].isLit()) return k;

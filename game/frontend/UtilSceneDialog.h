@@ -39,6 +39,10 @@ int navigate(int direction, int* indexOut, int actionCode);
     int litButton() const;
     // Opens the box: it fades in over the next frames.
     void open() { fadeInCounter = kFadeFrames; }
+    // Neither shown nor fading: the box is closed.
+    bool idle() const { return !shown && fadeInCounter <= 0 && fadeOutCounter <= 0; }
+    // No button highlighted, as on a box that has not been pointed at yet.
+    void clearHighlight();
 
     int highlighted = -1;
     int fadeInCounter = 0;

@@ -1,5 +1,6 @@
 // The game mode select in a real window: the two questions by pointer and pad, and Escape and the
-// pad's cancel, which go back to the title.
+// pad's cancel, which go back one question: from the tutorial offer to the mode question, from
+// the mode question to the title.
 #include "career/data/ProgressRecord.h"
 #include "career/SceneGameSelect.h"
 #include "frontend/ScreenScript.h"
@@ -93,29 +94,80 @@ TEST_F(GameSelectScreen, ConfirmWithNothingHighlightedDoesNothing) {
     EXPECT_EQ(next, 2);
 }
 
-TEST_F(GameSelectScreen, EscapeOrThePadCancelGoesBackToTheTitleFromEitherQuestion) {
+TEST_F(GameSelectScreen, EscapeOrThePadCancelAtTheTutorialOfferAsksTheModeAgain) {
     const struct {
         const char* what;
-        bool answerTheMode;  // cancel at the tutorial question, after the mode was chosen
         bool byPad;
-    } cases[] = {{"Escape at the mode question", false, false}, {"pad cancel at the tutorial question", true, true}};
+        int cancelAt;  // step of the cancel; the mode is answered at step 15
+    } cases[] = {{"Escape at the tutorial offer", false, 45},
+                 {"pad cancel at the tutorial offer", true, 45},
+                 {"Escape while the mode question closes", false, 18}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         clearScreen();
         initProgressRecord(record);
         Scripted<SceneGameSelect> screen(context, &record);
-        if (!c.answerTheMode) screen.captures = {{27, "game_select_back_to_title.png"}};
+        screen.captures = {{c.cancelAt + 28, "game_select_mode_again.png"}};
+        bool stayed = true, offerClosed = false, askedAgain = false;
+        screen.script = [&](int step) {
+            if (step == 15) {
+                screen.pointer(kSecondX, kButtonY);
+                screen.click();  // Normal
+            }
+            if (step == c.cancelAt) {
+                if (c.cancelAt == 45) {
+                    EXPECT_TRUE(screen.tutorialDialog.shown);
+                }
+                if (c.byPad) {
+                    pushPadButton(6);
+                } else {
+                    EXPECT_TRUE(screen.key(KEY_ESCAPE, true));
+                    EXPECT_TRUE(screen.key(KEY_ESCAPE, false));
+                }
+            }
+            if (step > c.cancelAt && step <= c.cancelAt + 60 && screen.fadeOutCounter >= 0) stayed = false;
+            if (step == c.cancelAt + 25) {
+                offerClosed = !screen.tutorialDialog.shown && !screen.tutorialDialog.window->isVisible();
+                askedAgain = screen.modeDialog.shown && screen.modeDialog.litButton() < 0;
+                EXPECT_EQ(record.gameMode, 1) << "the mode chosen stays until answered again";
+            }
+            if (step == c.cancelAt + 30) {
+                screen.pointer(kFirstX, kButtonY);
+                screen.click();  // Easy this time
+            }
+            if (step == c.cancelAt + 60) {
+                EXPECT_TRUE(screen.tutorialDialog.shown) << "the tutorial offer comes again";
+                screen.pointer(kSecondX, kButtonY);
+                screen.click();  // no tutorial
+            }
+        };
+        int32_t next = 3;
+        ASSERT_TRUE(screen.run(&next));
+        EXPECT_TRUE(stayed) << "the screen stays";
+        EXPECT_TRUE(offerClosed);
+        EXPECT_TRUE(askedAgain) << "the mode question is asked anew";
+        EXPECT_EQ(next, 5);
+        EXPECT_EQ(record.gameMode, 0);
+    }
+}
+
+TEST_F(GameSelectScreen, EscapeOrThePadCancelAtTheModeQuestionGoesBackToTheTitle) {
+    const struct {
+        const char* what;
+        bool byPad;
+    } cases[] = {{"Escape", false}, {"pad cancel", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        clearScreen();
+        initProgressRecord(record);
+        Scripted<SceneGameSelect> screen(context, &record);
+        if (!c.byPad) screen.captures = {{27, "game_select_back_to_title.png"}};
         int cancelStep = -1;
         bool questionClosing = false, secondQuestionStays = true;
         int32_t backgroundAlpha = -1;
         screen.script = [&](int step) {
-            if (c.answerTheMode && step == 15) {
-                screen.pointer(kSecondX, kButtonY);
-                screen.click();  // Normal
-            }
-            const int askAt = c.answerTheMode ? 45 : 15;
-            if (step == askAt) {
-                EXPECT_TRUE(c.answerTheMode ? screen.tutorialDialog.shown : screen.modeDialog.shown);
+            if (step == 15) {
+                EXPECT_TRUE(screen.modeDialog.shown);
                 if (c.byPad) {
                     pushPadButton(6);
                 } else {
@@ -125,8 +177,7 @@ TEST_F(GameSelectScreen, EscapeOrThePadCancelGoesBackToTheTitleFromEitherQuestio
             }
             if (cancelStep < 0 && screen.fadeOutCounter > 0) cancelStep = step;
             if (cancelStep >= 0 && step == cancelStep + 5) {
-                UtilSceneDialog& shown = c.answerTheMode ? screen.tutorialDialog : screen.modeDialog;
-                questionClosing = shown.fadeOutCounter > 0 && !shown.shown;
+                questionClosing = screen.modeDialog.fadeOutCounter > 0 && !screen.modeDialog.shown;
             }
             if (cancelStep >= 0 && screen.tutorialDialog.fadeInCounter > 0) secondQuestionStays = false;
             if (cancelStep >= 0 && step == cancelStep + 15)
@@ -140,7 +191,7 @@ TEST_F(GameSelectScreen, EscapeOrThePadCancelGoesBackToTheTitleFromEitherQuestio
         EXPECT_TRUE(secondQuestionStays) << "no second question opens on the way out";
         EXPECT_GT(backgroundAlpha, 0);
         EXPECT_LT(backgroundAlpha, 255) << "the background fades out";
-        EXPECT_EQ(record.gameMode, c.answerTheMode ? 1 : 0);
+        EXPECT_EQ(record.gameMode, 0);
     }
 }
 
