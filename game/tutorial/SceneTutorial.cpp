@@ -477,6 +477,22 @@ bool SceneTutorial::pollPad() {
     return true;
 }
 
+controls::Bindings SceneTutorial::openBindings(const controls::Bindings& bindings, int32_t code,
+                                               const ControlGate& gate) {
+    controls::Bindings b = bindings;
+    if (code < 0) return b;
+    int uses = 0;
+    for (int32_t bound : {b.up, b.down, b.left, b.right, b.thrust, b.brake, b.modeSwitch, b.retire})
+        if (bound == code) ++uses;
+    const bool thrustClosed = !gate.thrust && b.thrust == code;
+    const bool brakeClosed = !gate.brake && b.brake == code;
+    if (uses > (thrustClosed ? 1 : 0) + (brakeClosed ? 1 : 0)) {
+        if (thrustClosed) b.thrust = controls::kNoCode;
+        if (brakeClosed) b.brake = controls::kNoCode;
+    }
+    return b;
+}
+
 bool SceneTutorial::control(const controls::Bindings& bindings, int32_t code, bool pressed, bool fromPad,
                             bool* padChanged) {
     ShuttleShipMine& craft = *stage.player;
@@ -486,9 +502,13 @@ bool SceneTutorial::control(const controls::Bindings& bindings, int32_t code, bo
     gate.thrust = thrustStep(lessonStep);
     gate.brake = brakeStep(lessonStep);
     gate.retire = false;
-    if (!stage.applyControl(bindings, progress->driveMode, code, pressed, fromPad, gate, changed)) return false;
-    if (code >= 0 && code == bindings.thrust) thrustUsed = true;
-    if (code >= 0 && code == bindings.brake) brakeUsed = stepBraked = true;
+    // The settings may put two controls on one key or button (the main engine and the brake, say).
+    // A control the lesson keeps closed then lets the key's other control act, as if unbound;
+    // only a key bound to nothing but closed controls is refused.
+    const controls::Bindings b = openBindings(bindings, code, gate);
+    if (!stage.applyControl(b, progress->driveMode, code, pressed, fromPad, gate, changed)) return false;
+    if (code >= 0 && code == b.thrust) thrustUsed = true;
+    if (code >= 0 && code == b.brake) brakeUsed = stepBraked = true;
     if (padChanged) *padChanged = changed;
     if ((craft.pitchInput != 0 || craft.yawInput != 0) && !recordSteering()) return false;
     if (changed) updateEngineSounds();

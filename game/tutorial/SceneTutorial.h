@@ -128,6 +128,9 @@ private:
     // carries the engine change across one pad poll. False when the input was refused.
     bool control(const controls::Bindings& bindings, int32_t code, bool pressed, bool fromPad,
                  bool* padChanged = nullptr);
+    // `bindings` with the controls that `gate` keeps closed taken off `code`, when the code also
+    // drives a control that is open or not gated: that one acts alone.
+    static controls::Bindings openBindings(const controls::Bindings& bindings, int32_t code, const ControlGate& gate);
     irr::gui::IGUIImage* picture(const char* path, int x, int y, bool visible,
                                  irr::gui::IGUIElement* parent = nullptr);
 

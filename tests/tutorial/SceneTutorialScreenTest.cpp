@@ -2,6 +2,7 @@
 // clock: going on through the messages, the manoeuvre steps and what counts for them, the free
 // lap's two endings, the closing, and the drive mode switch. Ticks are drawn only now and then and
 // for the screenshots (build/screenshots/tutorial_*.png).
+#include "KVXConf.h"
 #include "career/data/ProgressRecord.h"
 #include "craft/ShuttleShipMine.h"
 #include "frontend/ScreenScript.h"
@@ -547,6 +548,48 @@ TEST_F(TutorialScreen, PadPlayInDriveModeOneWhereSteeringCountsAsBrakingAndTheMo
     EXPECT_FALSE(brakePressed);
     EXPECT_EQ(t.lessonStep, 8);
     EXPECT_EQ(record.driveMode, 1) << "the switch made in the tutorial stays for the career";
+}
+
+// Settings that put the main engine and the brake on one key: the key fires the engine the
+// step teaches, so both manoeuvre steps can be passed.
+TEST_F(TutorialScreen, OneKeyForTheMainEngineAndTheBrakePassesTheTakeOffAndTheStop) {
+    const KVXConf shipped = kvxConf;
+    kvxConf.brkKb = kvxConf.fwKb;
+    ObservedTutorial& t = screen();
+    t.maxTicks = 3000;
+    bool brakeInTakeOff = false, thrustInStop = false, thrusted = false, braked = false;
+    t.script = [&](ObservedTutorial& s) {
+        ShuttleShipMine& c = *s.stage.player;
+        if (s.introCounter >= 1) return;
+        switch (s.lessonStep) {
+            case 4:
+                key(kThrustKey, true);  // held: repeats every tick
+                key(KEY_LEFT, true);
+                thrusted = thrusted || c.thrustKey != 0;
+                brakeInTakeOff = brakeInTakeOff || c.brakeKey != 0;
+                return;
+            case 5:
+                key(KEY_LEFT, false);
+                key(kThrustKey, true);
+                braked = braked || c.brakeKey != 0;
+                thrustInStop = thrustInStop || c.thrustKey != 0;
+                return;
+            case 6:
+                key(kThrustKey, false);
+                s.tutorialOver = 1;
+                return;
+            default:
+                enter();
+                return;
+        }
+    };
+    EXPECT_EQ(play(), 5);
+    kvxConf = shipped;
+    EXPECT_EQ(t.lessonStep, 6) << "both manoeuvres passed";
+    EXPECT_TRUE(thrusted);
+    EXPECT_FALSE(brakeInTakeOff) << "the brake waits for its own step";
+    EXPECT_TRUE(braked);
+    EXPECT_FALSE(thrustInStop);
 }
 
 TEST(TutorialSetUp, WithoutItsFontTheTutorialEndsTheGame) {
