@@ -63,6 +63,7 @@ bool SceneRaceSelect::loadScreen() {
     selectedCourse = 0;
     mapAlpha = 0;
     arrowHovered = false;
+    pointerLeads = false;
     frameBlink = BlinkAlpha{255, -4, 128, 255};
 
     gui::IGUIFont* font = guiEnvironment->getFont("data/font/fonthaettenschweiler.bmp");
@@ -168,6 +169,9 @@ void SceneRaceSelect::scrollStep() {
     if (dx > 0) dx = std::min(dx, std::max(0, area.UpperLeftCorner.X + kScrollMargin - firstLeft));
     if (dx < 0) dx = std::max(dx, std::min(0, area.LowerRightCorner.X - kScrollMargin - lastRight));
     moveStrip(dx);
+    // The cards moved under a resting pointer: what it points at now is lit, and a card that
+    // slid out from under it (or out of view) is not.
+    if (dx != 0 && pointerLeads) hoveredAction = hover(pointerAt.X, pointerAt.Y);
 }
 
 void SceneRaceSelect::frameStep() {
@@ -246,7 +250,8 @@ int SceneRaceSelect::hover(int x, int y) {
 
     showMap(-1);
     int result = -1;
-    for (int i = 0; i < kCourses; ++i) {
+    // An arrow zone only scrolls: the card under it slides away, so it is not the one pointed at.
+    for (int i = 0; i < kCourses && !arrowHovered; ++i) {
         // A button scrolled out of the strip clips to an empty rectangle on the strip's edge.
         const core::recti visible = courseButtons[i]->getAbsoluteClippingRect();
         if (chosenAction >= 0 || visible.getWidth() <= 0 || !visible.isPointInside(pointer)) continue;
@@ -263,6 +268,7 @@ int SceneRaceSelect::hover(int x, int y) {
 }
 
 int SceneRaceSelect::navigate(int direction) {
+    pointerLeads = false;
     selectionFrame->setVisible(false);
     back.plain->setVisible(false);
     back.lit->setVisible(false);
@@ -332,6 +338,19 @@ bool SceneRaceSelect::OnEvent(const SEvent& event) {
             return true;
         }
         return event.KeyInput.Key == KEY_KEY_S;
+    }
+    if (event.EventType == EET_MOUSE_INPUT_EVENT) {
+        const core::position2di at(event.MouseInput.X, event.MouseInput.Y);
+        if (event.MouseInput.Event == EMIE_MOUSE_MOVED) {
+            pointerAt = at;
+            pointerLeads = true;
+        } else if (event.MouseInput.Event == EMIE_LMOUSE_LEFT_UP) {
+            // A click acts on what is under it, not on what the pad lit or on a card that has
+            // scrolled away since the pointer last moved: a click on an arrow starts no race.
+            pointerAt = at;
+            pointerLeads = true;
+            hoveredAction = hover(at.X, at.Y);
+        }
     }
     handleMouse(event);
     return false;

@@ -40,6 +40,10 @@ public:
     int scrollDirection = 0;
     int scrollSpeed = 0;
     bool arrowHovered = false;
+    // The last pointer position, and whether the pointer (not the pad) moved last: the strip
+    // scrolling under a resting pointer then changes what it points at.
+    irr::core::position2di pointerAt;
+    bool pointerLeads = false;
     int mapAlpha = 0;
     BlinkAlpha frameBlink{255, -4, 128, 255};
 

@@ -198,6 +198,54 @@ TEST_F(CourseSelectScreen, PointingPicksACourseAndTheBackButtonLeads) {
     EXPECT_EQ(screen.panel->getAbsolutePosition().UpperLeftCorner.Y, 384 + 735);  // slid on down and out
 }
 
+// A scroll arrow only scrolls: resting on it lights no card (not even the card it lies over), a
+// card lit by the pointer is the one under it while the strip moves, and a click on an arrow
+// never starts a race, whatever the pad lit before.
+TEST_F(CourseSelectScreen, AScrollArrowLightsNoCardAndAClickOnItStartsNoRace) {
+    Scripted<SceneRaceSelect> screen(context, &record);
+    const core::position2di rightArrow(kStrip.LowerRightCorner.X - 20, 530);
+    const core::position2di middle(kStrip.getCenter().X, 530);
+    std::vector<std::string> faults;
+    auto litCardUnderPointer = [&](int step) {
+        if (screen.hoveredAction != SceneRaceSelect::kRaceAction || !screen.pointerLeads) return;
+        const core::recti card = screen.courseButtons[screen.selectedCourse]->getAbsoluteClippingRect();
+        if (card.getWidth() <= 0 || !card.isPointInside(core::position2di(screen.pointerX, screen.pointerY)))
+            faults.push_back("step " + std::to_string(step) + ": course " + std::to_string(screen.selectedCourse) +
+                             " lit away from the pointer");
+    };
+    bool raceStarted = false;
+    screen.script = [&](int step) {
+        if (step > 31) litCardUnderPointer(step);
+        if (screen.fadeOutCounter >= 0 && screen.chosenAction == SceneRaceSelect::kRaceAction) raceStarted = true;
+        if (step == 31) {
+            screen.pointer(rightArrow.X, rightArrow.Y);  // over the right arrow, and over course 3's card
+            EXPECT_EQ(screen.scrollDirection, -1);
+            EXPECT_EQ(screen.hoveredAction, -1);
+            EXPECT_FALSE(screen.selectionFrame->isVisible());
+        }
+        if (step == 60) {
+            EXPECT_LT(screen.courseButtons[0]->getAbsolutePosition().UpperLeftCorner.X, kStrip.UpperLeftCorner.X)
+                << "the strip scrolled";
+            screen.click();
+        }
+        if (step == 61) screen.pointer(middle.X, middle.Y);  // off the arrow while the strip still runs
+        if (step == 90) {
+            EXPECT_EQ(screen.scrollSpeed, 0);
+            EXPECT_EQ(screen.hoveredAction, SceneRaceSelect::kRaceAction) << "the card under the pointer";
+            screen.pointer(rightArrow.X, rightArrow.Y);
+            screen.pad(SceneLoop::Right);  // the pad lights a card while the pointer rests on the arrow
+            EXPECT_EQ(screen.hoveredAction, SceneRaceSelect::kRaceAction);
+            screen.click();
+        }
+        if (step == 92) screen.key(KEY_ESCAPE);
+    };
+    int32_t next = 11;
+    ASSERT_TRUE(screen.run(&next));
+    EXPECT_FALSE(raceStarted) << "a click on an arrow started a race";
+    EXPECT_EQ(next, 5);
+    EXPECT_EQ(faults, std::vector<std::string>{});
+}
+
 TEST_F(CourseSelectScreen, TheStripNeverScrollsMoreThan32PixelsPastItsEnds) {
     Scripted<SceneRaceSelect> screen(context, &record);
     screen.captures = {{150, "course_select_scrolled.png"}};

@@ -38,10 +38,13 @@ inline void postPointer(irr::IrrlichtDevice* device, int x, int y) {
     device->postEventFromUser(e);
 }
 
-inline void postClick(irr::IrrlichtDevice* device) {
+// A left button release at (x, y), as the engine reports it: with the pointer's position.
+inline void postClick(irr::IrrlichtDevice* device, int x = 0, int y = 0) {
     irr::SEvent e{};
     e.EventType = irr::EET_MOUSE_INPUT_EVENT;
     e.MouseInput.Event = irr::EMIE_LMOUSE_LEFT_UP;
+    e.MouseInput.X = x;
+    e.MouseInput.Y = y;
     device->postEventFromUser(e);
 }
 
@@ -122,8 +125,14 @@ public:
     // Exposed for tests.
     using Screen::hover;
     using Screen::navigate;
-    void pointer(int x, int y) { postPointer(this->device, x, y); }
-    void click() { postClick(this->device); }
+    void pointer(int x, int y) {
+        pointerX = x;
+        pointerY = y;
+        postPointer(this->device, x, y);
+    }
+    // Where the pointer was last moved to.
+    void click() { postClick(this->device, pointerX, pointerY); }
+    int pointerX = 0, pointerY = 0;
     bool key(irr::EKEY_CODE code, bool down = true) { return postKey(this->device, code, down); }
     int pad(int direction) { return this->hoveredAction = this->navigate(direction); }
 
