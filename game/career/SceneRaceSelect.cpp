@@ -86,7 +86,6 @@ bool SceneRaceSelect::loadScreen() {
     bool backOnLoaded = false;
     panel = addPicture("data/gui/race_sel_box.png", w / 2 - 420, h / 2 - 210, background, true, &panelLoaded);
     back.plain = addPicture("data/gui/race_sel_back.png", w / 2 + 280, h / 2 + 90, background, true, &backLoaded);
-    back.plain->setColor(video::SColor(0xFF808080));
     back.lit = addPicture("data/gui/race_sel_backon.png", w / 2 + 280, h / 2 + 90, background, false, &backOnLoaded);
     if (!panelLoaded || !backLoaded || !backOnLoaded) return false;
 
@@ -189,8 +188,8 @@ void SceneRaceSelect::fadeInStep() {
     back.move(0, d);
     const u32 b = static_cast<u32>(std::max(0, 255 - 10 * n));
     panel->setColor(fadeColour(b));
-    back.lit->setColor(fadeColour(b));
-    back.plain->setColor(tinted(b / 2, 0x808080));
+    // The back button is always live: drawn like the panel, not greyed as if it were disabled.
+    back.setColour(fadeColour(b));
     arrowLeft->setColor(tinted(b / 2, 0x808080));
     arrowRight->setColor(fadeColour(b));
     setCourseAlpha(static_cast<int>(b));
@@ -209,7 +208,7 @@ void SceneRaceSelect::fadeOutStep() {
     selectionFrame->setColor(fadeColour(b));
     arrowRight->setColor(fadeColour(b));
     for (gui::IGUIImage* map : maps) map->setColor(fadeColour(b));
-    back.plain->setColor(tinted(b / 2, 0x808080));
+    back.plain->setColor(fadeColour(b));
     arrowLeft->setColor(tinted(b, 0x808080));
     setCourseAlpha(static_cast<int>(b));
     if (n == kFadeFrames) Mix_FadeOutMusic(600);

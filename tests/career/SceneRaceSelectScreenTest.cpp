@@ -179,6 +179,9 @@ TEST_F(CourseSelectScreen, PointingPicksACourseAndTheBackButtonLeads) {
             EXPECT_EQ(screen.selectedCourse, 2);
             EXPECT_TRUE(screen.maps[2]->isVisible());
             EXPECT_TRUE(screen.selectionFrame->isVisible());
+            // The back button looks live, as bright and solid as the panel it sits on.
+            EXPECT_EQ(screen.back.plain->getColor().color, screen.panel->getColor().color);
+            EXPECT_EQ(screen.back.plain->getColor().color & 0xFFFFFFu, 0xFFFFFFu) << "not greyed";
         }
         if (step == 41) {
             screen.pointer(kBack.X, kBack.Y);
