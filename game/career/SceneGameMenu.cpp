@@ -75,6 +75,7 @@ bool SceneGameMenu::loadScreen() {
     if (!shop.load(videoDriver, guiEnvironment, background, messages, progress)) return false;
 
     purchaseDialog.build(background, 1);
+    purchaseDialog.addDetail(moneyFont);  // the part and its price
     quitDialog.build(background, 2);
 
     const video::SColor colour = menuTextColour();
@@ -187,15 +188,18 @@ void SceneGameMenu::fadeOutStep() {
     if (fadeOutCounter <= 0) running = false;
 }
 
-// While the shop page is open the menu, the career panel and its texts fade to a fifth.
+// While the shop page is open the menu fades to a fifth. The career panel and its record fade
+// out altogether: they lie under the page's craft drawing and would show through it.
 void SceneGameMenu::dimMenu(u32 pageAlpha) {
     const u32 alpha = (1020 - 4 * pageAlpha) / 5 + 51;
     menuPanel->setColor(fadeColour(alpha));
     for (PictureButton& button : buttons) button.setColour(fadeColour(alpha));
-    careerPanel->setColor(fadeColour(alpha));
+    const u32 recordAlpha = 255 - std::min<u32>(pageAlpha, 255);
+    careerPanel->setVisible(recordAlpha > 0);
+    careerPanel->setColor(fadeColour(recordAlpha));
     for (int r = 0; r < kRecordRows; ++r) {
-        countsTexts[r]->setOverrideColor(menuTextColour(alpha));
-        ratioTexts[r]->setOverrideColor(menuTextColour(alpha));
+        countsTexts[r]->setOverrideColor(menuTextColour(recordAlpha));
+        ratioTexts[r]->setOverrideColor(menuTextColour(recordAlpha));
     }
 }
 
@@ -311,6 +315,7 @@ bool SceneGameMenu::selectPart() {
         case ShopPage::Choice::AskPurchase:
             hoveredAction = kPurchaseQuestion;
             chosenAction = kPurchaseQuestion;
+            purchaseDialog.setDetail(core::stringw(shop.selectedPurchaseText().c_str()).c_str());
             purchaseDialog.open();
             return true;
         case ShopPage::Choice::Refused:

@@ -27,7 +27,31 @@ constexpr int kSlotBottomTrim = 3;  // slot hit areas end 3 pixels above their p
 
 bool validRow(int category, int row) { return row >= 0 && row < shopRowCount(category); }
 
+// The shop parts' names by category and shop row. The picture tool reads this table for the
+// names it prints on the part pictures, so the question and the pictures always agree.
+const char* const kPartNames[ShopPage::kCategories][ShopPage::kMaxShopRows] = {
+    {"Standard hull", "Light hull", "Racing hull", "Feather hull", "Sport hull"},
+    {"Standard jets", "Quick jets", "Racing jets", "", ""},
+    {"Small cell", "Standard cell", "Large cell", "Power cell", ""},
+    {"Standard engine", "Light engine", "Power engine", "", ""},
+    {"Standard brakes", "Strong brakes", "Power brakes", "", ""},
+};
+
 }  // namespace
+
+const char* ShopPage::partName(int category, int row) {
+    if (category < 0 || category >= kCategories || !validRow(category, row) || row >= kMaxShopRows) return "";
+    return kPartNames[category][row];
+}
+
+std::string ShopPage::purchaseText(const ProgressRecord& record, int category, int row) {
+    if (!validRow(category, row)) return "";
+    const int32_t price = catalogueRow(category, row)->price;
+    char text[160];
+    std::snprintf(text, sizeof text, "%s for %d credits.\nYou keep %d of your %d credits.", partName(category, row),
+                  price, record.credits - price, record.credits);
+    return text;
+}
 
 void ShopPage::listRowsOf(const ProgressRecord& record, int category, int rows[kListSlots]) {
     int k = 0;
@@ -374,6 +398,12 @@ std::string ShopPage::selectedRefusalText() const {
     const int c = selectedCategory;
     const int row = c >= 0 && c < kCategories ? listedRow(selectedListSlot) : -1;
     return refusalText(*progress, c, row);
+}
+
+std::string ShopPage::selectedPurchaseText() const {
+    const int c = selectedCategory;
+    const int row = c >= 0 && c < kCategories ? listedRow(selectedListSlot) : -1;
+    return purchaseText(*progress, c, row);
 }
 
 bool ShopPage::confirmPurchase(int answer) {

@@ -42,6 +42,12 @@ public:
     // The refusal said in words for the player ("Not enough credits: 9000 needed, 3200 held.");
     // empty when nothing is refused.
     static std::string refusalText(const ProgressRecord& record, int category, int row);
+    // The name of the shop part `row` of `category` ("Quick jets"), as its picture prints it;
+    // empty for a row the shop does not offer.
+    static const char* partName(int category, int row);
+    // The purchase question's words for `row` of `category`: the part, its price and what the
+    // credits come to ("Quick jets for 2500 credits.\nYou keep 500 of your 3000 credits.").
+    static std::string purchaseText(const ProgressRecord& record, int category, int row);
     // Buys and fits: pays the price, adds the part to the owned items and equips it. false, and
     // nothing changed, when the part is owned already, too dear, or the owned list is full.
     static bool buyPart(ProgressRecord& record, int category, int row);
@@ -71,6 +77,8 @@ public:
     Choice selectPart();
     // Why the part in the selected list slot was refused, in words.
     std::string selectedRefusalText() const;
+    // The purchase question's words for the part in the selected list slot.
+    std::string selectedPurchaseText() const;
     // Where the item list is on the screen.
     irr::core::recti listRect() const { return listFrame->getAbsolutePosition(); }
     // The purchase question answered with `answer` (0 yes, 1 no): a yes buys and fits the part.

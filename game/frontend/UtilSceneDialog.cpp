@@ -19,6 +19,7 @@ bool UtilSceneDialog::build(gui::IGUIElement* parent, int type) {
     const s32 w = static_cast<s32>(screen.Width);
     const s32 h = static_cast<s32>(screen.Height);
     reset();
+    detail = nullptr;  // the last visit's went with the GUI
 
     window = addGuiPicture(videoDriver, guiEnvironment, "data/gui/dialog_win_1.png", w / 2 - 140, h / 2 - 68, parent,
                            false);
@@ -38,6 +39,18 @@ bool UtilSceneDialog::build(gui::IGUIElement* parent, int type) {
     return true;
 }
 
+void UtilSceneDialog::addDetail(gui::IGUIFont* font) {
+    // Below the message picture's question line, above the buttons.
+    detail = guiEnvironment->addStaticText(L"", core::recti(12, 34, kWidth - 12, 72), false, true, window);
+    detail->setTextAlignment(gui::EGUIA_CENTER, gui::EGUIA_CENTER);
+    if (font) detail->setOverrideFont(font);
+    detail->setOverrideColor(video::SColor(0xFF000000u | kDetailRgb));
+}
+
+void UtilSceneDialog::setDetail(const wchar_t* text) {
+    if (detail) detail->setText(text);
+}
+
 void UtilSceneDialog::reset() {
     highlighted = -1;
     fadeInCounter = 0;
@@ -55,6 +68,7 @@ void UtilSceneDialog::setAlpha(u32 alpha) {
     window->setColor(colour);
     message->setColor(colour);
     for (PictureButton& button : buttons) button.setColour(colour);
+    if (detail) detail->setOverrideColor(video::SColor((std::min<u32>(alpha, 255) << 24) | kDetailRgb));
 }
 
 void UtilSceneDialog::fadeInStep() {

@@ -12,6 +12,7 @@ public:
     static constexpr int kFadeFrames = 10;
     static constexpr int kWidth = 280;
     static constexpr int kHeight = 136;
+    static constexpr irr::u32 kDetailRgb = 0xF4E6BE;  // the bright tan of highlighted menu text
 
     // Stores the engine pointers; the box owns none of them.
 void setContext(irr::IrrlichtDevice* device, irr::video::IVideoDriver* videoDriver,
@@ -39,6 +40,10 @@ int navigate(int direction, int* indexOut, int actionCode);
     int litButton() const;
     // Opens the box: it fades in over the next frames.
     void open() { fadeInCounter = kFadeFrames; }
+    // A line or two of words under the message picture, filled in by the owner before it opens
+    // the box (the purchase question names the part and its price). Faded with the box.
+    void addDetail(irr::gui::IGUIFont* font);
+    void setDetail(const wchar_t* text);
     // Neither shown nor fading: the box is closed.
     bool idle() const { return !shown && fadeInCounter <= 0 && fadeOutCounter <= 0; }
     // No button highlighted, as on a box that has not been pointed at yet.
@@ -52,6 +57,7 @@ int navigate(int direction, int* indexOut, int actionCode);
 
     irr::gui::IGUIImage* window = nullptr;
     irr::gui::IGUIImage* message = nullptr;
+    irr::gui::IGUIStaticText* detail = nullptr;  // null unless addDetail made it
     PictureButton buttons[2];
 
     irr::IrrlichtDevice* device = nullptr;

@@ -175,6 +175,12 @@ TEST_F(HubScreen, ShopFitsOwnedPartsFreeAndBuysAtExactlyTheCredits) {
             EXPECT_EQ(shop.selectedCategory, kThrusterCategory);
             EXPECT_EQ(shop.listedRow(shop.selectedListSlot), 1);
             EXPECT_EQ(hub.chosenAction, SceneGameMenu::kPurchaseQuestion);
+            // The question names the part and its price.
+            ASSERT_NE(hub.purchaseDialog.detail, nullptr);
+            const std::string question = text(hub.purchaseDialog.detail);
+            EXPECT_NE(question.find("Quick jets"), std::string::npos) << question;
+            EXPECT_NE(question.find(std::to_string(price) + " credits"), std::string::npos) << question;
+            EXPECT_EQ(hub.purchaseDialog.detail->getParent(), hub.purchaseDialog.window) << "it comes and goes with the box";
             pushPadHat(SDL_HAT_LEFT);  // "yes"
         }
         if (step == 105) pushPadButton(0);
@@ -277,6 +283,8 @@ TEST_F(HubScreen, ShopRefusesWhatTheCreditsDoNotPayForAndWrapsToItsBackButton) {
             EXPECT_FALSE(shop.panels[0]->isVisible());
             EXPECT_FALSE(shop.craft->isVisible());
             EXPECT_EQ(hub.menuPanel->getColor().getAlpha(), 255u);
+            EXPECT_TRUE(hub.careerPanel->isVisible()) << "the record is back with the menu";
+            EXPECT_EQ(hub.careerPanel->getColor().getAlpha(), 255u);
         }
         if (step == 235) pushPadButton(6);  // and again: now it leaves for the title
     };
@@ -295,6 +303,8 @@ TEST_F(HubScreen, TheBackButtonClosesThePageAndTheMenuComesBack) {
         }
         if (step == 85) {
             EXPECT_EQ(hub.menuPanel->getColor().getAlpha(), 51u);  // a fifth, behind the page
+            // The career record lies under the page's craft drawing: gone, not showing through.
+            EXPECT_FALSE(hub.careerPanel->isVisible());
             hub.pointer(232 + 90, 560 + 20);
             EXPECT_EQ(hub.hoveredAction, SceneGameMenu::kShopBack);
             hub.click();

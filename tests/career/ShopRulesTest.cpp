@@ -127,6 +127,26 @@ TEST(ShopRules, ARefusalSaysWhyInTheSameTermsAsTheRules) {
 
 // The shop shows tag N on every part of tag N, so one tag must never stand for two prices. Tag 1
 // marks the parts every career starts with; it is never shown because they are always owned.
+// The purchase question names the part and its price: every shop part has a name of its own,
+// and the words give the price and what is left of the credits.
+TEST(ShopRules, ThePurchaseQuestionNamesThePartItsPriceAndTheCreditsLeft) {
+    for (int c = 0; c < kPartCategoryCount; ++c) {
+        std::set<std::string> names;
+        for (int j = 0; j < shopRowCount(c); ++j) {
+            const std::string name = ShopPage::partName(c, j);
+            EXPECT_FALSE(name.empty()) << c << " " << j;
+            EXPECT_TRUE(names.insert(name).second) << name << " twice";
+        }
+        EXPECT_STREQ(ShopPage::partName(c, shopRowCount(c)), "");
+    }
+    const ProgressRecord record = normalCareer(3000);
+    const int32_t price = thrusterTable[1].price;
+    EXPECT_EQ(ShopPage::purchaseText(record, kThrusterCategory, 1),
+              "Quick jets for " + std::to_string(price) + " credits.\nYou keep " + std::to_string(3000 - price) +
+                  " of your 3000 credits.");
+    EXPECT_EQ(ShopPage::purchaseText(record, kThrusterCategory, -1), "");
+}
+
 TEST(ShopRules, EveryPriceTagStandsForOnePrice) {
     ProgressRecord record = normalCareer(0);
     std::map<int32_t, std::set<int32_t>> prices;

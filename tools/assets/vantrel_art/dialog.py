@@ -12,7 +12,8 @@ BTN_Y = 75
 
 # type: (question, explanation)
 MESSAGES = {
-    1: ("BUY THIS PART?", "The price comes off your credits and the part is fitted to your craft."),
+    # The part, its price and the credits left are written under the question by the game.
+    1: ("BUY THIS PART?", ""),
     2: ("RETURN TO THE TITLE?", "Your career ends here. Anything you have not saved is lost."),
     3: ("SAVE INTO THIS SLOT?", "A career saved in this slot before is replaced."),
     4: ("LOAD THIS CAREER?", "It replaces the career you are playing now."),
@@ -40,7 +41,8 @@ def message(question, explanation):
     ui.text(lay, question, ui.HEAD_FACE, 13, WIN_W / 2, 22, colour=palette.TAN_BRIGHT, align="center",
             tracking=0.6, room=WIN_W - 20)
     y = 44
-    lines = [line for part in explanation.split("\n") for line in ui.wrap(part, ui.BODY_FACE, 11.5, WIN_W - 28)]
+    lines = [line for part in explanation.split("\n") if part
+             for line in ui.wrap(part, ui.BODY_FACE, 11.5, WIN_W - 28)]
     if len(lines) > 2:
         raise AssetError("dialog message %r needs %d lines" % (explanation, len(lines)))
     for line in lines:

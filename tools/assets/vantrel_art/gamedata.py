@@ -14,6 +14,7 @@ from .registry import AssetError
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", ".."))
 CATALOGUE_SOURCE = os.path.join(ROOT, "game", "career", "data", "CraftCatalogue.cpp")
 COURSE_SOURCE = os.path.join(ROOT, "game", "career", "data", "CourseTable.cpp")
+SHOP_SOURCE = os.path.join(ROOT, "game", "career", "ShopPage.cpp")
 
 CATEGORIES = ["hull", "thruster", "battery", "engine", "side"]
 
@@ -125,6 +126,27 @@ def price_tags():
         else:
             tags[tag] = values.pop()
     return tags
+
+
+@functools.lru_cache(maxsize=None)
+def part_names():
+    """{category: [name, ...]} of the shop rows, from the shop page's kPartNames table (the
+    purchase question names the parts from the same table)."""
+    path = SHOP_SOURCE
+    text = _strip_comments(_read(path))
+    m = re.search(r"kPartNames\[[^\]]*\]\[[^\]]*\]\s*=\s*\{(.*?)\n\};", text, re.S)
+    if not m:
+        raise AssetError("%s: kPartNames not found" % path)
+    rows = re.findall(r"\{([^{}]*)\}", m.group(1))
+    if len(rows) != len(CATEGORIES):
+        raise AssetError("%s: kPartNames has %d rows" % (path, len(rows)))
+    names = {}
+    for category, row in zip(CATEGORIES, rows):
+        names[category] = [n for n in re.findall(r'"([^"]*)"', row)]
+        shop_rows = sum(1 for p in catalogue()[category] if p.shop)
+        if any(not n for n in names[category][:shop_rows]):
+            raise AssetError("%s: a %s shop row has no name" % (path, category))
+    return names
 
 
 class Course:

@@ -22,13 +22,8 @@ FRAME_W, FRAME_H = 200, 348
 BACK_W, BACK_H = 180, 40
 TAG_BOX = (98, 55, 186, 74)  # where the price tag sits on a part picture
 
-PART_NAMES = {
-    "hull": ["Standard hull", "Light hull", "Racing hull", "Feather hull", "Sport hull"],
-    "thruster": ["Standard jets", "Quick jets", "Racing jets"],
-    "battery": ["Small cell", "Standard cell", "Large cell", "Power cell"],
-    "engine": ["Standard engine", "Light engine", "Power engine"],
-    "side": ["Standard brakes", "Strong brakes", "Power brakes"],
-}
+# The parts' names come from the shop page's source, which names them in the purchase question.
+PART_NAMES = gamedata.part_names()
 TIER_COLOURS = [palette.LAVENDER, palette.MINT, (0x8C, 0xC8, 0xFF), palette.OLIVE, palette.ROSE]
 
 # Connector lines, in screen pixels: from a panel's edge to a point on the craft's outline.
@@ -241,7 +236,7 @@ def make_shop(out):
         lay = draw.button(BACK_W, BACK_H, "BACK", on, face="arial-bold", size=15, tracking=1.2)
         ui.save(out, "data/gui/race_sel_back%s.png" % ("on" if on else ""), lay)
     for part in gamedata.shop_parts():
-        if part.row >= len(PART_NAMES[part.category]):
+        if part.row >= len(PART_NAMES[part.category]) or not PART_NAMES[part.category][part.row]:
             raise AssetError("no name for %s row %d" % (part.category, part.row))
         ui.save(out, part.icon, part_picture(part))
     for tag, price in gamedata.price_tags().items():
