@@ -26,12 +26,12 @@ using namespace irr;
 namespace {
 constexpr const char* kSkinFont = "data/font/fonthaettenschweiler.bmp";
 constexpr int kNextStepChannel = 1;
-constexpr int kPadNextButton = 3;
 constexpr int kPadConfirmButton = 0;  // the menus' confirm and cancel buttons
 constexpr int kPadCancelButton = 6;
 constexpr int32_t kPadButtonCodeBase = 4;  // pad codes 4 to 15 are buttons 0 to 11
 // The craft's sound-channel slots of the two engine loops (see controls::updateEngineSounds).
 constexpr int kMainLoopSlot = 4, kBrakeLoopSlot = 6;
+constexpr u32 kPadLineRgb = 0xE6E6E6;  // the race's pale text
 constexpr u32 kStepMs = frameloop::kStepMs;
 
 void pauseChannel(int32_t channel) {
@@ -58,6 +58,7 @@ bool SceneTutorial::loadHudResources() {
     // The last visit's pictures went with the GUI clear.
     stage.panels.forget();
     messageFrame = instructor = nullptr;
+    padLine = nullptr;
     leaveQuestion.window = nullptr;
     promptButtons[0] = promptButtons[1] = nullptr;
     for (gui::IGUIImage*& message : messages) message = nullptr;
@@ -122,6 +123,15 @@ void SceneTutorial::loadTutorialPictures() {
     promptButtons[1] = picture("data/gui/tutorial_btn_2.png", 940, 48, false, messageFrame);
     // The instructor stands in the frame's left bay, over the message picture.
     instructor = picture("data/gui/tutorial_man_1.png", -10, 13, true, messageFrame);
+    // Along the bottom of the message, where the pictures that have one leave room for it.
+    if (messageFrame) {
+        padLine = guiEnvironment->addStaticText(L"", core::recti(218, 150, 930, 178), false, false, messageFrame);
+        padLine->setTextAlignment(gui::EGUIA_UPPERLEFT, gui::EGUIA_CENTER);
+        gui::IGUIFont* font = guiEnvironment->getFont("data/font/font-arial-b-10.xml");
+        if (font) padLine->setOverrideFont(font);
+        padLine->setOverrideColor(video::SColor(0xFF000000u | kPadLineRgb));
+        padLine->setVisible(false);
+    }
     // Last, so that it lies over everything.
     leaveQuestion.build(videoDriver, guiEnvironment);
 }
@@ -229,6 +239,7 @@ void SceneTutorial::lessonLogic() {
 
 void SceneTutorial::enterStep() {
     ShuttleShipMine* craft = stage.player;
+    showPadLine();
     switch (lessonStep) {
         case 4:
         case 5:
@@ -258,6 +269,36 @@ void SceneTutorial::enterStep() {
             showMessageStep();
             break;
     }
+}
+
+std::string SceneTutorial::padControlName(int32_t code) {
+    static const char* const kStick[4] = {"Up", "Down", "Left", "Right"};
+    if (code >= 0 && code < kPadButtonCodeBase) return kStick[code];
+    if (code >= kPadButtonCodeBase && code < kPadButtonCodeBase + 12) {
+        return "Button " + std::to_string(code - kPadButtonCodeBase);
+    }
+    return "(none)";
+}
+
+std::string SceneTutorial::padLineText(int32_t step, const controls::Bindings& pad) {
+    const std::string steer = padControlName(pad.up) + "/" + padControlName(pad.down) + "/" +
+                              padControlName(pad.left) + "/" + padControlName(pad.right) + " steer";
+    switch (step) {
+        case 0: return "Pad: " + padControlName(kPadButtonCodeBase + kPadNextButton) + " goes on";
+        case 4: return "Pad: " + padControlName(pad.thrust) + " main engine, " + steer;
+        case 5: return "Pad: " + padControlName(pad.brake) + " brake engine";
+        case 7:
+            return "Pad: " + padControlName(pad.left) + "/" + padControlName(pad.right) + " steer, " +
+                   padControlName(pad.brake) + " brake, " + padControlName(pad.modeSwitch) + " ASSISTED mode";
+        default: return "";
+    }
+}
+
+void SceneTutorial::showPadLine() {
+    if (!padLine) return;
+    const std::string text = padLineText(lessonStep, stage.padBindings);
+    padLine->setText(core::stringw(text.c_str()).c_str());
+    padLine->setVisible(!text.empty());
 }
 
 void SceneTutorial::showMessageStep() {
@@ -297,6 +338,7 @@ void SceneTutorial::fadeMessages() {
         if (messages[i]) messages[i]->setVisible(i == lessonStep);
     }
     if (lessonStep < kMessages) setPictureAlpha(messages[lessonStep], 255 - 10 * messageFade);
+    setPadLineAlpha(255 - 10 * messageFade);  // it comes with its message
     --messageFade;
 }
 
@@ -312,6 +354,12 @@ void SceneTutorial::fadeLessonPictures(int32_t alpha) {
          {panels.speedPanel, panels.axisPanel, panels.speedFrontPanel, panels.axisFrontPanel, messageFrame, instructor})
         setPictureAlpha(image, alpha);
     for (gui::IGUIImage* message : messages) setPictureAlpha(message, alpha);
+    setPadLineAlpha(alpha);
+}
+
+void SceneTutorial::setPadLineAlpha(int32_t alpha) {
+    const u32 a = static_cast<u32>(std::max(0, std::min(alpha, 255)));
+    if (padLine) padLine->setOverrideColor(video::SColor((a << 24) | kPadLineRgb));
 }
 
 void SceneTutorial::introStep() {

@@ -11,6 +11,7 @@
 #include <irrlicht.h>
 
 #include <cstdint>
+#include <string>
 
 struct ProgressRecord;
 
@@ -59,6 +60,15 @@ public:
     // lesson where it stood.
     void answerLeave(int answer);
 
+    // The pad button that goes on, counted from 0 as SDL and VantrelConfig count.
+    static constexpr int32_t kPadNextButton = 3;
+    // A pad code in VantrelConfig's words: "Up", "Down", "Left", "Right" for the stick, "Button 0"
+    // to "Button 11"; "(none)" for a code it does not offer.
+    static std::string padControlName(int32_t code);
+    // The pad line of a lesson step: the step's pad controls from the player's bindings ("Pad:
+    // Button 3 goes on"). Empty for a step that has none.
+    static std::string padLineText(int32_t step, const controls::Bindings& pad);
+
     // Steps 4, 5, 7 and the free lap wait for a manoeuvre; the others for the player to go on.
     static bool isActionStep(int32_t step);
     static bool thrustStep(int32_t step) { return step == 4 || step == 7 || step == kFreeLap; }
@@ -88,6 +98,8 @@ public:
     irr::gui::IGUIImage* messages[kMessages] = {};
     irr::gui::IGUIImage* promptButtons[2] = {};  // 1: go on, 2: do it
     irr::gui::IGUIImage* instructor = nullptr;
+    // The pad's controls along the bottom of the message (the pictures name only keys).
+    irr::gui::IGUIStaticText* padLine = nullptr;
     BlinkAlpha promptBlink{kPromptLow, kPromptBlink, kPromptLow, kPromptHigh};
     TutorialLeaveQuestion leaveQuestion;
     bool leaveChosen = false;  // the player left before the end
@@ -121,6 +133,9 @@ private:
     void fadeLessonPictures(int32_t alpha);
     void showMessageStep();
     void showActionStep();
+    // The pad line of the current step, shown when it has one.
+    void showPadLine();
+    void setPadLineAlpha(int32_t alpha);
     // What a steering input in an action step records; false outside them (the event stops).
     bool recordSteering();
     // One decoded key or pad input under the lesson's rules: the drive mode switch, the engines

@@ -592,6 +592,55 @@ TEST_F(TutorialScreen, OneKeyForTheMainEngineAndTheBrakePassesTheTakeOffAndTheSt
     EXPECT_FALSE(thrustInStop);
 }
 
+// The pad's controls are named as VantrelConfig names them: the stick's four directions, and
+// buttons counted from 0.
+TEST(TutorialPadWords, PadCodesAreNamedAsTheSettingsProgramNamesThem) {
+    const struct {
+        int32_t code;
+        const char* name;
+    } cases[] = {{0, "Up"},        {1, "Down"},      {2, "Left"},       {3, "Right"},   {4, "Button 0"},
+                 {7, "Button 3"}, {15, "Button 11"}, {16, "(none)"}, {-1, "(none)"}};
+    for (const auto& c : cases) EXPECT_EQ(SceneTutorial::padControlName(c.code), c.name) << c.code;
+}
+
+// The first message and the manoeuvre steps name the pad's controls from the player's settings;
+// the button named for going on is the one that goes on.
+TEST_F(TutorialScreen, ThePadLineNamesThePlayersPadControlsAndItsGoOnButtonWorks) {
+    const KVXConf shipped = kvxConf;
+    kvxConf.fwPad = 9;  // Button 5
+    ObservedTutorial& t = screen();
+    t.maxTicks = 2000;
+    std::vector<std::string> lines;  // the pad line of each step entered, "" when hidden
+    int32_t seen = -1;
+    bool pressed = false;
+    t.script = [&](ObservedTutorial& s) {
+        if (s.lessonStep != seen && s.stepFrames >= 1) {
+            seen = s.lessonStep;
+            lines.push_back(s.padLine->isVisible() ? std::string(core::stringc(s.padLine->getText()).c_str()) : "");
+        }
+        if (s.lessonStep == 4) {
+            if (s.stepFrames == SceneTutorial::kMessageFadeFrames) s.photograph("tutorial_pad_line.png");
+            if (s.stepFrames == SceneTutorial::kMessageFadeFrames + 3) s.tutorialOver = 1;
+            return;
+        }
+        if (s.introCounter >= 1 || s.messageFade > 0) return;
+        if (s.lessonStep == 0 && !pressed) {
+            if (s.stepFrames < s.kIntroFrames + 4) {
+                if (s.stepFrames == s.kIntroFrames + 1) s.photograph("tutorial_pad_line_go_on.png");
+                return;
+            }
+            padButton(SceneTutorial::kPadNextButton, true);  // "Button 3", as the line says
+            pressed = true;
+            return;
+        }
+        if (s.lessonStep > 0) enter();
+    };
+    EXPECT_EQ(play(), 5);
+    kvxConf = shipped;
+    EXPECT_EQ(lines, (std::vector<std::string>{"Pad: Button 3 goes on", "", "", "",
+                                               "Pad: Button 5 main engine, Up/Down/Left/Right steer"}));
+}
+
 TEST(TutorialSetUp, WithoutItsFontTheTutorialEndsTheGame) {
     CapturedLog log;
     IrrlichtDevice* device = createNullDevice(&log);  // no game archive: no font

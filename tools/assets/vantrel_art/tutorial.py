@@ -19,7 +19,11 @@ Geometry the tutorial relies on (screen 1024 x 768, frame coordinates = screen -
 
 Message k is shown in lesson step k - 1. The keys named are the shipped defaults (kvx.conf):
 cursor keys steer, X main engine, Z brake engine, Space drive mode, R retire; P pause and Escape
-retire are fixed; Enter, a left click or pad button 4 go on.
+retire are fixed; Enter or a left click go on.
+- The pad's controls are not in the pictures: they come from the player's settings, so the game
+  writes them in a line of its own (SceneTutorial's pad line) along the bottom of messages 1, 5,
+  6 and 8 (the first message and the three action steps). Those messages keep their text to three
+  lines from the top, clear of that band (PAD_LINE_TOP and below).
 """
 import re
 
@@ -47,6 +51,9 @@ MESSAGE_ROOM = WING_RIGHT - 16 - TEXT_X  # text width of a message step
 BODY_FACE, BODY_SIZE, LEADING = ui.BODY_FACE, 20, 27
 TITLE_FACE, TITLE_SIZE = ui.HEAD_FACE, 13
 MAX_LINES = 4
+PAD_LINE_MESSAGES = {1, 5, 6, 8}  # the game writes the pad's controls along their bottom
+PAD_LINE_TOP = 150                # the pad line's band: from here to the frame's bottom
+PAD_LINE_LINES = 3
 
 # --- the lessons -----------------------------------------------------------------------------
 # Markup in the texts: {KEY} a key cap, *mint* (main engine, assisted), ~rose~ (brake),
@@ -58,7 +65,7 @@ LESSONS = [
     # 1 (step 0)
     ("message", "WELCOME TO FLIGHT SCHOOL", palette.LAVENDER,
      "Hello, pilot! I'm your flight instructor. Before your first race, let's learn to fly your "
-     "shuttle on this practice course.\nPress {ENTER}, click, or press pad button #4# to go on."),
+     "shuttle on this practice course.\nPress {ENTER} or click to go on."),
     # 2 (step 1)
     ("message", "THE SPEED GAUGE", palette.LAVENDER,
      "The round gauge on the right shows your speed, in the arc and as a number. Below the number, "
@@ -89,7 +96,7 @@ LESSONS = [
     # 8 (step 7)
     ("action", "CORNERING", palette.MINT,
      "Above speed #20#, steer hard left and right while you brake with {Z}, or press {SPACE} for "
-     "*ASSISTED* mode: steering fires both engines.\nThe lesson goes on by itself."),
+     "*ASSISTED* mode: steering fires both engines."),
     # 9 (step 8)
     ("message", "TWO DRIVE MODES", palette.LAVENDER,
      "{SPACE} switches the drive mode, and the sign at the top left shows it. _MANUAL:_ the engines "
@@ -438,11 +445,13 @@ def message(kind, words_title, tone, words, number):
     """(the message picture, its title and text alone)."""
     room = ACTION_ROOM if kind == "action" else MESSAGE_ROOM
     lines = layout(words, room)
-    if len(lines) > MAX_LINES:
-        raise AssetError("message %r needs %d lines, room for %d" % (words_title, len(lines), MAX_LINES))
+    most = PAD_LINE_LINES if number in PAD_LINE_MESSAGES else MAX_LINES
+    if len(lines) > most:
+        raise AssetError("message %r needs %d lines, room for %d" % (words_title, len(lines), most))
     text = draw.layer(W, H)
     title(text, words_title, tone, TEXT_X + room, kind == "action")
-    first = 80 + (MAX_LINES - len(lines)) * LEADING / 2.0
+    # Centred in the console, or from the top when the pad line takes the bottom.
+    first = 80.0 if number in PAD_LINE_MESSAGES else 80 + (MAX_LINES - len(lines)) * LEADING / 2.0
     draw_lines(text, lines, TEXT_X, first)
     lay = wing() if kind != "action" else draw.layer(W, H)
     if number in BAY_PICTURES:
@@ -757,6 +766,8 @@ def make_tutorial(out):
         name = "tutorial_msg_%d" % k
         lay, text = message(kind, words_title, tone, words, k)
         check(name, lay, kind, text[..., 3])
+        if k in PAD_LINE_MESSAGES and text[PAD_LINE_TOP:, TEXT_X:, 3].max() > 0.02:
+            raise AssetError("%s has text in the pad line's band" % name)
         ui.save(out, "data/gui/%s.png" % name, lay, rng(name))
     man = instructor()
     if man[:4, :, 3].max() > 0.25 or man[:, -4:, 3].max() > 0.25:
