@@ -372,21 +372,19 @@ void SceneRace::drawRaceFrame(u32 now) {
 }
 
 bool SceneRace::OnEvent(const SEvent& event) {
-    if (showingResult) {
-        if (event.EventType == EET_MOUSE_INPUT_EVENT && event.MouseInput.Event == EMIE_LMOUSE_LEFT_UP)
-            dismissResult();
-        if (event.EventType != EET_KEY_INPUT_EVENT) return false;
-        const EKEY_CODE key = event.KeyInput.Key;
-        if (event.KeyInput.PressedDown && (key == KEY_RETURN || key == KEY_SPACE || key == KEY_ESCAPE))
-            dismissResult();
-        return true;
-    }
+    if (showingResult && event.EventType == EET_MOUSE_INPUT_EVENT && event.MouseInput.Event == EMIE_LMOUSE_LEFT_UP)
+        dismissResult();
     if (event.EventType != EET_KEY_INPUT_EVENT) return false;
-    if (!stage.player) return true;
     const EKEY_CODE key = event.KeyInput.Key;
     const bool pressed = event.KeyInput.PressedDown;
+    if (showingResult && pressed) {
+        // On the result panel a press only moves on; a release still lets go of a held control.
+        if (key == KEY_RETURN || key == KEY_SPACE || key == KEY_ESCAPE) dismissResult();
+        return true;
+    }
+    if (!stage.player) return true;
     if (key == KEY_ESCAPE) {
-        if (endCounter <= 0) stage.player->battery = -1.0f;  // retire, on press and on release
+        if (!playerDone()) stage.player->battery = -1.0f;  // retire, on press and on release
         return true;
     }
     if (key == KEY_KEY_P && pressed) paused = paused ? 0 : 1;
@@ -397,8 +395,8 @@ bool SceneRace::OnEvent(const SEvent& event) {
 bool SceneRace::pollPad() {
     bool changed = false;  // once an engine changed, every later event of the poll updates the sounds
     eventpump::drain(device, [&](const SDL_Event& event) {
-        if (showingResult) {
-            if (event.type == SDL_JOYBUTTONDOWN) dismissResult();
+        if (showingResult && event.type == SDL_JOYBUTTONDOWN) {
+            dismissResult();
             return true;
         }
         // A pad pulled out first lets go of everything it held (SDL sends the releases), so no
@@ -414,11 +412,18 @@ bool SceneRace::pollPad() {
 
 void SceneRace::control(const controls::Bindings& bindings, int32_t code, bool pressed, bool fromPad,
                         bool* padChanged) {
-    if (endCounter > 0) return;  // the race is over for the player: no engine starts or stops again
     bool changed = padChanged ? *padChanged : false;
-    if (code >= 0 && code == bindings.modeSwitch && pressed) toggleDriveMode();
+    // The drive mode is the career's setting, not a control of this race: it switches to the end.
+    if (code >= 0 && code == bindings.modeSwitch && pressed && !showingResult) toggleDriveMode();
+    const bool done = playerDone();
+    // From the retire or the finish on the player starts nothing new, but whatever was held is
+    // still let go of: a steering key stops turning the nose, an engine's sound stops.
+    if (done && pressed) return;
+    // The end phase takes the main engine off the craft itself: letting go of its key still
+    // brings the engine sounds in line.
+    if (done && code >= 0 && code == bindings.thrust) changed = true;
     ControlGate gate;
-    gate.retire = endCounter <= 0;
+    gate.retire = !done;
     stage.applyControl(bindings, progress->driveMode, code, pressed, fromPad, gate, changed);
     if (changed) updateEngineSounds();
     if (padChanged) *padChanged = changed;

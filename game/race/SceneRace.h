@@ -87,6 +87,7 @@ public:
     RaceResultText resultText;
     int32_t resultTicks = 0;     // ticks the result panel has been shown
     bool resultDismissed = false;
+    bool showingResult = false;
 
     // Whether the last run flew a race (false when it could not be prepared).
     bool flown = false;
@@ -123,12 +124,13 @@ private:
     // engine sounds. `padChanged` carries the engine change across one pad poll.
     void control(const controls::Bindings& bindings, int32_t code, bool pressed, bool fromPad,
                  bool* padChanged = nullptr);
+    // From the retire or the finish on, through the result panel: the race is over for the player.
+    bool playerDone() const { return endCounter > 0 || raceOver != 0; }
     bool hudLoaded = false;
     bool raceReady = false;
     const char* unraceable = nullptr;  // the file without which the course cannot be raced
     irr::u32 clockStart = 0;  // the lap clock's start, moved on by every paused tick
     bool retired = false;
-    bool showingResult = false;
     int32_t chimedLaps = 0;
     static constexpr irr::u32 kFpsIntervalMs = 1000;
     irr::u32 fpsSince = 0;  // the caption's interval: its start and the frames drawn in it

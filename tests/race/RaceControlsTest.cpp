@@ -225,6 +225,61 @@ TEST_F(RaceInput, EscapeAndTheRetireKeyEmptyTheBatteryOnlyBeforeTheEndPhase) {
     EXPECT_EQ(craft().battery, 50.0f);
 }
 
+// From the retire or the finish on, and on the result panel after it, a press starts nothing
+// (the drive mode still switches in the end phase), but every release lets go of what it held.
+TEST_F(RaceInput, AfterTheRaceEndsPressesAreIgnoredButReleasesStillLetGo) {
+    struct Case {
+        const char* where;
+        int32_t endCounter;
+        uint8_t raceOver;
+        bool resultPanel;
+        uint8_t modeAfterSwitch;
+    };
+    for (const Case c : {Case{"end phase", 150, 0, false, 1}, Case{"result panel", 0, 1, true, 0}}) {
+        SCOPED_TRACE(c.where);
+        record.driveMode = 0;
+        delete race->stage.player;
+        race->stage.player = new ShuttleShipMine();
+        craft().battery = 100.0f;
+        race->endCounter = 0;
+        race->raceOver = 0;
+        race->showingResult = false;
+        key(KEY_LEFT, true);  // held through the retire or the finish
+        key(KEY_KEY_Z, true);
+        pad(axis(1, -32000));  // stick up: pitch +1
+        race->pollPad();
+        ASSERT_EQ(craft().yawInput, -1);
+        ASSERT_EQ(craft().pitchInput, 1);
+        race->endCounter = c.endCounter;
+        race->raceOver = c.raceOver;
+        race->showingResult = c.resultPanel;
+        const int updates = race->soundUpdates;
+
+        key(KEY_RIGHT, true);
+        key(KEY_KEY_X, true);
+        pad(button(0, true));  // the main engine on the pad
+        race->pollPad();
+        EXPECT_EQ(craft().yawInput, -1) << "a press turns nothing";
+        EXPECT_EQ(craft().thrustKey, 0) << "a press starts no engine";
+        EXPECT_EQ(race->soundUpdates, updates);
+
+        key(KEY_LEFT, false);
+        EXPECT_EQ(craft().yawInput, 0) << "the released steering key stops turning the nose";
+        key(KEY_KEY_Z, false);
+        EXPECT_EQ(craft().brakeKey, 0);
+        EXPECT_EQ(race->soundUpdates, updates + 1) << "the brake's sound stops with it";
+        pad(axis(1, 0));  // the stick back in the middle
+        race->pollPad();
+        EXPECT_EQ(craft().pitchInput, 0);
+        key(KEY_ESCAPE, false);
+        EXPECT_EQ(craft().battery, 100.0f) << "no retire once the race is over";
+
+        key(KEY_SPACE, true);  // the drive mode key
+        key(KEY_SPACE, false);
+        EXPECT_EQ(record.driveMode, c.modeAfterSwitch);
+    }
+}
+
 TEST_F(RaceInput, PTogglesThePauseOnKeyDownOnly) {
     key(KEY_KEY_P, true);
     EXPECT_EQ(race->paused, 1);

@@ -312,6 +312,40 @@ TEST_F(RaceScreen, EngineKeysDoNothingInTheEndPhaseAndTheEngineSoundsEndWithTheR
     for (int channel = 3; channel <= 6; ++channel) EXPECT_EQ(Mix_Playing(channel), 0) << "channel " << channel;
 }
 
+// A steering key held in drive mode 1 when the player retires, let go of in the end phase: the
+// nose stops turning and both engines' loops stop with the key.
+TEST_F(RaceScreen, ASteeringKeyHeldAtTheRetireLetsGoInTheEndPhase) {
+    MixerBank mixer;
+    if (!mixer.open) GTEST_SKIP() << "no audio driver";
+    mixer.fill({sound::kIgnition, sound::kEngineLoop, sound::kCutOff});
+    context.soundBank = &mixer.bank;
+    record.driveMode = 1;
+    ObservedRace& r = screen();
+    f32 yawSettled = 0.0f, yawLater = 0.0f;
+    bool loopsPausedAfterRelease = false, turningBeforeRelease = false;
+    r.script = [&](ObservedRace& race, int32_t phase) {
+        if (phase != SceneRace::Racing) return;
+        const ShuttleShipMine& p = *race.stage.player;
+        if (race.startCounter == 60 && race.endCounter == 0) key(KEY_LEFT, true);
+        if (race.startCounter == 40 && race.endCounter == 0) key(KEY_ESCAPE, true);
+        if (race.endCounter == 170) {
+            turningBeforeRelease = p.yawInput == -1 && Mix_Paused(6) == 0 && Mix_Playing(6) == 1;
+            key(KEY_LEFT, false);
+        }
+        if (race.endCounter == 160) yawSettled = p.bodyNode->getRotation().Y;
+        if (race.endCounter == 168)
+            loopsPausedAfterRelease = Mix_Paused(4) == 1 && Mix_Paused(6) == 1;
+        if (race.endCounter == 100) yawLater = p.bodyNode->getRotation().Y;
+    };
+    EXPECT_EQ(fly(1), 5);
+    key(KEY_ESCAPE, false);
+    record.driveMode = 0;
+    EXPECT_TRUE(turningBeforeRelease) << "the key was still steering and firing the brake at the release";
+    EXPECT_TRUE(loopsPausedAfterRelease) << "the engine loops stop with the key";
+    // The turn eases out over a few ticks after the release; held, it would go on at 5 degrees a tick.
+    EXPECT_NEAR(yawLater, yawSettled, 0.5f) << "the nose stops turning";
+}
+
 TEST_F(RaceScreen, ARetiredCraftCoastingOverTheLineCountsNoLapAndRingsNoChime) {
     ObservedRace& r = screen();
     r.autopilot = true;
