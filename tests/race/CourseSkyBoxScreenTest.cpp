@@ -1,5 +1,5 @@
-// The course's sky box draws exactly the engine's sky box, over face pictures that keep no copy in
-// main memory (build/screenshots/course_sky.png).
+// The course's sky box draws exactly the engine's mip-mapped sky box, over face pictures that keep
+// no copy in main memory (build/screenshots/course_sky.png, course_sky_diagonal.png).
 #include "race/course/CourseScenery.h"
 #include "race/course/CourseSkyBox.h"
 #include "support/NullDevice.h"
@@ -34,7 +34,10 @@ TEST(CourseSkyBoxScreen, DrawsTheEnginesSkyPixelForPixelWithoutCopiesOfItsFaces)
     video::IVideoDriver* driver = device->getVideoDriver();
     scene::ISceneManager* scene = device->getSceneManager();
     constexpr int kCourse = 1;
-    driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, false);
+    // The engine's faces as it makes textures by default: with mip maps, which the sky needs where
+    // a face is seen at a slant (flown diagonally, its far side shrinks below a texel a pixel and
+    // would twinkle without them).
+    ASSERT_TRUE(driver->getTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS));
 
     video::ITexture* engineFaces[6];
     video::ITexture* ownFaces[6];
@@ -47,6 +50,7 @@ TEST(CourseSkyBoxScreen, DrawsTheEnginesSkyPixelForPixelWithoutCopiesOfItsFaces)
         EXPECT_EQ(width, engineFaces[f]->getSize().Width);
         // The engine holds a one-pixel stand-in; the picture itself lives only in OpenGL.
         EXPECT_EQ(ownFaces[f]->getSize(), core::dimension2du(1, 1));
+        EXPECT_TRUE(ownFaces[f]->hasMipMaps());
     }
 
     // A camera looking up and across, so five of the six faces show.
@@ -69,15 +73,25 @@ TEST(CourseSkyBoxScreen, DrawsTheEnginesSkyPixelForPixelWithoutCopiesOfItsFaces)
         driver->endScene();
         return pixels;
     };
-    const std::vector<u8> engine = draw(engineSky, nullptr);
-    const std::vector<u8> own = draw(ownSky, "course_sky.png");
-    size_t differing = 0, magenta = 0;
-    for (size_t i = 0; i < own.size(); i += 4) {
-        if (own[i] != engine[i] || own[i + 1] != engine[i + 1] || own[i + 2] != engine[i + 2]) ++differing;
-        if (own[i] == 255 && own[i + 1] == 0 && own[i + 2] == 255) ++magenta;
+    // Looking up and across, and level at a yaw of 45 degrees, where the side faces slant most.
+    const struct {
+        core::vector3df target;
+        const char* file;
+    } views[] = {{core::vector3df(2000, 2500, 1500), "course_sky.png"},
+                 {core::vector3df(300 + 2000, 200, -100 + 2000), "course_sky_diagonal.png"}};
+    for (const auto& view : views) {
+        SCOPED_TRACE(view.file);
+        camera->setTarget(view.target);
+        const std::vector<u8> engine = draw(engineSky, nullptr);
+        const std::vector<u8> own = draw(ownSky, view.file);
+        size_t differing = 0, magenta = 0;
+        for (size_t i = 0; i < own.size(); i += 4) {
+            if (own[i] != engine[i] || own[i + 1] != engine[i + 1] || own[i + 2] != engine[i + 2]) ++differing;
+            if (own[i] == 255 && own[i + 1] == 0 && own[i + 2] == 255) ++magenta;
+        }
+        EXPECT_EQ(differing, 0u);
+        EXPECT_EQ(magenta, 0u) << "the sky covers the screen";
     }
-    EXPECT_EQ(differing, 0u);
-    EXPECT_EQ(magenta, 0u) << "the sky covers the screen";
 
     u32 width = 7;
     EXPECT_EQ(CourseSkyBox::loadFace(driver, "data/model/no_such_face.jpg", width), nullptr);

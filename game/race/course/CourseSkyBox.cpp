@@ -10,7 +10,8 @@ namespace {
 bool powerOfTwo(u32 n) { return n != 0 && (n & (n - 1)) == 0; }
 
 // The face's pixels handed to the OpenGL texture the engine has just made and bound on unit 0
-// for its one-pixel stand-in. False, with nothing changed, when that is not how things stand.
+// for its one-pixel stand-in, and OpenGL makes the smaller levels from them, as it does for the
+// engine's own mip-mapped textures. False, with nothing changed, when that is not how things stand.
 bool uploadOverStandIn(video::IImage* picture) {
     GLint unit = 0, bound = 0;
     glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
@@ -19,6 +20,7 @@ bool uploadOverStandIn(video::IImage* picture) {
     while (glGetError() != GL_NO_ERROR) {
     }
     const core::dimension2du size = picture->getDimension();
+    glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_TRUE);
     // The engine's own upload of a 32-bit picture: RGBA inside, BGRA bytes in.
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, static_cast<GLsizei>(size.Width), static_cast<GLsizei>(size.Height), 0,
                  GL_BGRA, GL_UNSIGNED_BYTE, picture->lock());
@@ -37,7 +39,6 @@ CourseSkyBox::CourseSkyBox(video::ITexture* top, video::ITexture* bottom, video:
     material.Lighting = false;
     material.ZBuffer = video::ECFN_NEVER;
     material.ZWriteEnable = false;
-    material.UseMipMaps = false;  // the faces have none (see loadFace)
     material.AntiAliasing = 0;
     material.TextureLayer[0].TextureWrapU = video::ETC_CLAMP_TO_EDGE;
     material.TextureLayer[0].TextureWrapV = video::ETC_CLAMP_TO_EDGE;
@@ -74,7 +75,7 @@ CourseSkyBox::CourseSkyBox(video::ITexture* top, video::ITexture* bottom, video:
 video::ITexture* CourseSkyBox::loadFace(video::IVideoDriver* driver, const io::path& file, u32& width) {
     width = 0;
     const bool mipMaps = driver->getTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS);
-    driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, false);
+    driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, true);
     video::ITexture* face = nullptr;
     if (driver->getDriverType() == video::EDT_OPENGL) {
         if (video::IImage* decoded = driver->createImageFromFile(file)) {

@@ -18,9 +18,9 @@ public:
     // A face picture for the sky: on OpenGL its pixels go straight to OpenGL and the engine keeps
     // only a one-pixel stand-in; on other drivers (and when the file cannot be read that way) the
     // engine's texture. Null when the file cannot be loaded. `width` gets the picture's width.
-    // Either way it is made without mip maps: a face covers the screen at about one texel a pixel
-    // or larger, so it never uses a smaller level, and software OpenGL samples a texture without
-    // them, with plain bilinear filtering, at a fraction of the cost of a mip-mapped one.
+    // Either way it has mip maps: a face seen at a slant (the sky flown diagonally) shrinks below
+    // a texel a pixel towards its far side, and sampled from the full picture alone its stars
+    // would twinkle from frame to frame. On OpenGL the levels are made by OpenGL from the picture.
     static irr::video::ITexture* loadFace(irr::video::IVideoDriver* driver, const irr::io::path& file,
                                           irr::u32& width);
 
