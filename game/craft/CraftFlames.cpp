@@ -237,13 +237,14 @@ void CraftFlames::bendJets(ThEffectSceneNode* const* jets, int32_t held, int32_t
             }
         }
         // The hiss of the jets at the first step of each phase, always on the jet channel (each
-        // start restarts it); the entry of the phase records the channel.
+        // start restarts it); the entry of the phase records the channel. An engine cut off by
+        // the same steering input has just begun the same sound: that one is the hiss then.
         if (held == 1 && held <= ramp) {
-            sound::playEffect(bank, sound::kCutOff, kJetChannel);
+            sound::playOnce(bank, sound::kCutOff, kJetChannel);
             soundChannels[startSlot] = kJetChannel;
         }
         if (released == 1 && released <= ramp) {
-            sound::playEffect(bank, sound::kCutOff, kJetChannel);
+            sound::playOnce(bank, sound::kCutOff, kJetChannel);
             soundChannels[startSlot + 1] = kJetChannel;
         }
     }

@@ -24,6 +24,7 @@ ShuttleShip::ShuttleShip()
       sideNode(nullptr),
       shieldNode(nullptr),
       soundBank(nullptr),
+      engineLoopsInPhase(0),
       cameraMode(0),
       racerIndex(0),
       shieldFrames(0),

@@ -65,6 +65,9 @@ public:
     SoundBank* soundBank;
 
     int32_t soundChannels[32];
+    // Whether the two engine loops (slots 4 and 6) play the same samples at the same moment:
+    // started together and since then always paused and resumed together.
+    uint8_t engineLoopsInPhase;
     int32_t cameraMode;
     int32_t racerIndex;
     int32_t shieldFrames;

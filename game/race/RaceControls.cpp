@@ -22,26 +22,24 @@ constexpr int kMainStartChannel = 3, kMainLoopChannel = 4, kBrakeStartChannel = 
 // A code outside the tables (kNoCode, or a stored binding beyond them) matches nothing.
 bool matches(int32_t code, int32_t binding) { return code >= 0 && code == binding; }
 
-// Plays an effect on a channel; the channel it landed on, or 0 when nothing plays.
-int32_t playOn(const SoundBank* bank, int slot, int channel, int loops) {
-    if (!bank || !bank->effects[slot]) return 0;
-    const int played = Mix_PlayChannel(channel, bank->effects[slot], loops);
-    return played > 0 ? played : 0;
+// Whether the loop in a sound-channel slot is heard now (a paused channel still counts as playing).
+bool loopHeard(const ShuttleShip& craft, int32_t loopSlot) {
+    const int channel = craft.soundChannels[loopSlot];
+    return channel != 0 && Mix_Playing(channel) != 0 && Mix_Paused(channel) == 0;
 }
 
-// One engine's sounds: the start (or cut-off) sound, and its loop paused or resumed.
-void engineSounds(ShuttleShip& craft, const SoundBank* bank, bool on, int32_t startSlot, int32_t loopSlot,
-                  int startChannel, int loopChannel) {
+// One engine's loop paused, resumed, or started when it has none yet. `fresh` tells whether it
+// started from the beginning.
+void engineLoop(ShuttleShip& craft, const SoundBank* bank, bool on, int32_t loopSlot, int loopChannel, bool& fresh) {
+    fresh = false;
+    const int channel = craft.soundChannels[loopSlot];
     if (!on) {
-        playOn(bank, sound::kCutOff, startChannel, 0);
-        if (craft.soundChannels[loopSlot] != 0) Mix_Pause(craft.soundChannels[loopSlot]);
-        return;
-    }
-    craft.soundChannels[startSlot] = playOn(bank, sound::kIgnition, startChannel, 0);
-    if (craft.soundChannels[loopSlot] != 0) {
-        Mix_Resume(craft.soundChannels[loopSlot]);
+        if (channel != 0) Mix_Pause(channel);
+    } else if (channel != 0) {
+        Mix_Resume(channel);
     } else {
-        craft.soundChannels[loopSlot] = playOn(bank, sound::kEngineLoop, loopChannel, -1);
+        craft.soundChannels[loopSlot] = sound::playOnChannel(bank, sound::kEngineLoop, loopChannel, -1);
+        fresh = true;
     }
 }
 }  // namespace
@@ -143,8 +141,31 @@ void steer(ShuttleShip& craft, const Bindings& b, int32_t driveMode, int32_t cod
 void updateEngineSounds(ShuttleShip& craft, const SoundBank* bank) {
     const bool mainOn = craft.thrustKey == 1 || craft.steerThrust == 1;
     const bool brakeOn = craft.brakeKey == 1 || craft.steerBrake == 1;
-    engineSounds(craft, bank, mainOn, kMainStartSlot, kMainLoopSlot, kMainStartChannel, kMainLoopChannel);
-    engineSounds(craft, bank, brakeOn, kBrakeStartSlot, kBrakeLoopSlot, kBrakeStartChannel, kBrakeLoopChannel);
+
+    // The start (or cut-off) sound of each engine. When both switch the same way (a steering press
+    // or release in drive mode 1) the two are the same sound from the same sample: it plays once.
+    const int32_t mainStart = sound::playOnce(bank, mainOn ? sound::kIgnition : sound::kCutOff, kMainStartChannel);
+    if (mainOn) craft.soundChannels[kMainStartSlot] = mainStart;
+    const int32_t brakeStart = sound::playOnce(bank, brakeOn ? sound::kIgnition : sound::kCutOff, kBrakeStartChannel);
+    if (brakeOn) craft.soundChannels[kBrakeStartSlot] = brakeStart;
+
+    // The loops. Two loops started together, or resumed together after being paused together, play
+    // in phase: that pair plays at half volume each. Once one of them is paused or resumed alone,
+    // they run apart and both play at full volume.
+    const bool mainWas = loopHeard(craft, kMainLoopSlot), brakeWas = loopHeard(craft, kBrakeLoopSlot);
+    bool mainFresh = false, brakeFresh = false;
+    engineLoop(craft, bank, mainOn, kMainLoopSlot, kMainLoopChannel, mainFresh);
+    engineLoop(craft, bank, brakeOn, kBrakeLoopSlot, kBrakeLoopChannel, brakeFresh);
+    const bool mainIs = loopHeard(craft, kMainLoopSlot), brakeIs = loopHeard(craft, kBrakeLoopSlot);
+    const bool mainChanged = mainIs != mainWas, brakeChanged = brakeIs != brakeWas;
+    if (mainChanged && brakeChanged && mainIs == brakeIs) {
+        // Paused together the pair keeps its phase; started or resumed together it has it when
+        // both start from the beginning or both had it when they were paused.
+        if (mainIs) craft.engineLoopsInPhase = mainFresh == brakeFresh && (mainFresh || craft.engineLoopsInPhase);
+    } else if (mainChanged || brakeChanged) {
+        craft.engineLoopsInPhase = 0;
+    }
+    sound::stackChannels(kMainLoopChannel, kBrakeLoopChannel, mainIs && brakeIs && craft.engineLoopsInPhase);
 }
 
 int32_t limitedYaw(float d, float nodeYaw, int32_t yawInput) {

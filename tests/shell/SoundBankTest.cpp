@@ -1,5 +1,5 @@
 // The sound bank: every slot is tried, the shipped files fill exactly the slots the game plays,
-// and missing or rejected files leave their slots empty.
+// missing or rejected files leave their slots empty, and the settings' volumes are the ones heard.
 #include "kvxpack/KvxWriter.h"
 #include "shell/archive/KvxArchiveLoader.h"
 #include "shell/framework/SoundBank.h"
@@ -85,38 +85,17 @@ TEST_F(SoundBankTest, MissingAndDamagedFilesLeaveEmptySlots) {
     fs::remove_all(dir);
 }
 
-}  // namespace
-
-namespace {
-// Samples of the final mix at full scale, counted as the mixer hands the mix to the device.
-int clippedSamples = 0;
-void countClipped(void*, Uint8* stream, int length) {
-    const Sint16* samples = reinterpret_cast<const Sint16*>(stream);
-    for (int i = 0; i < length / 2; ++i)
-        if (samples[i] >= 32767 || samples[i] <= -32768) ++clippedSamples;
-}
-}  // namespace
-
-TEST_F(SoundBankTest, OneSteeringPressInAssistedModeStaysBelowFullScale) {
+TEST_F(SoundBankTest, EveryEffectPlaysAtTheSettingsVolumeOnEveryChannel) {
     if (!std::filesystem::exists(VANTREL_GAME_DIR "/data2/resource.kvx")) GTEST_SKIP() << "built without game data";
     SoundBank bank;
     ASSERT_TRUE(loadShippedBank(bank));
-    sound::setVolumes(bank, MIX_MAX_VOLUME, MIX_MAX_VOLUME);  // the loudest the settings allow
-
-    // A steering press in drive mode 1 starts both engines (ignition and loop each) and a jet's
-    // hiss on the same tick, all from the first sample on.
-    clippedSamples = 0;
-    Mix_SetPostMix(countClipped, nullptr);
-    SDL_LockAudio();
-    for (int channel : {3, 5}) Mix_PlayChannel(channel, bank.effects[sound::kIgnition], 0);
-    for (int channel : {4, 6}) Mix_PlayChannel(channel, bank.effects[sound::kEngineLoop], -1);
-    Mix_PlayChannel(7, bank.effects[sound::kCutOff], 0);
-    SDL_UnlockAudio();
-    SDL_Delay(1400);  // the ignition and the hiss play out
-    Mix_SetPostMix(nullptr, nullptr);
-    Mix_HaltChannel(-1);
-    EXPECT_EQ(clippedSamples, 0);
-
+    sound::setVolumes(bank, 77, 50);
+    for (int i = 0; i <= 8; ++i) EXPECT_EQ(Mix_VolumeChunk(bank.effects[i], -1), 77) << "effect " << i;
+    EXPECT_EQ(Mix_VolumeMusic(-1), 50);
+    // No channel takes a share of it: the engines' and the jets' included.
+    for (int channel = 0; channel < 8; ++channel) EXPECT_EQ(Mix_Volume(channel, -1), MIX_MAX_VOLUME) << channel;
     freeSoundBank(bank);
     restoreWorkingDirectory();
 }
+
+}  // namespace

@@ -1,6 +1,7 @@
 // Loading and freeing the sound bank; music is streamed by SDL_mixer from in-memory file images.
 #include "shell/framework/SoundBank.h"
 
+#include <SDL.h>
 #include <irrlicht.h>
 
 #include <cstdio>
@@ -76,18 +77,41 @@ void playEffect(const SoundBank* bank, int slot, int channel) {
     if (chunk) Mix_PlayChannelTimed(channel, chunk, 0, -1);
 }
 
+int playOnChannel(const SoundBank* bank, int slot, int channel, int loops) {
+    if (!bank || !bank->effects[slot]) return 0;
+    const int played = Mix_PlayChannelTimed(channel, bank->effects[slot], loops, -1);
+    if (played < 0) return 0;
+    Mix_Volume(played, MIX_MAX_VOLUME);
+    return played;
+}
+
+int playOnce(const SoundBank* bank, int slot, int channel) {
+    if (!bank || !bank->effects[slot]) return 0;
+    const uint32_t now = SDL_GetTicks();
+    const int earlier = bank->effectChannel[slot];
+    if (earlier > 0 && earlier != channel && now - bank->effectStarted[slot] < kStackMs &&
+        Mix_Playing(earlier) != 0 && Mix_GetChunk(earlier) == bank->effects[slot])
+        return earlier;
+    const int played = playOnChannel(bank, slot, channel, 0);
+    if (played > 0) {
+        bank->effectStarted[slot] = now;
+        bank->effectChannel[slot] = played;
+    }
+    return played;
+}
+
+void stackChannels(int first, int second, bool stacked) {
+    if (Mix_QuerySpec(nullptr, nullptr, nullptr) == 0) return;  // no mixer, no channels
+    const int volume = stacked ? MIX_MAX_VOLUME / 2 : MIX_MAX_VOLUME;
+    Mix_Volume(first, volume);
+    Mix_Volume(second, volume);
+}
+
 void setVolumes(const SoundBank& bank, int effectVolume, int musicVolume) {
     for (Mix_Chunk* effect : bank.effects) {
         if (effect) Mix_VolumeChunk(effect, effectVolume);
     }
     Mix_VolumeMusic(musicVolume);
-    if (Mix_QuerySpec(nullptr, nullptr, nullptr) == 0) return;  // no mixer, no channels
-    // A steering press in drive mode 1 starts both engines' ignitions and loops and a jet's hiss
-    // on one tick: identical sounds in phase on four channels plus one. Those channels play at a
-    // share of full volume, so that the whole stack stays below full scale.
-    for (int channel = kFirstEngineChannel; channel <= kLastEngineChannel; ++channel)
-        Mix_Volume(channel, kEngineChannelVolume);
-    Mix_Volume(kJetChannel, kJetChannelVolume);
 }
 
 }  // namespace sound

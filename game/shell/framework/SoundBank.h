@@ -3,6 +3,8 @@
 
 #include <SDL_mixer.h>
 
+#include <cstdint>
+
 namespace irr {
 class IrrlichtDevice;
 }
@@ -14,6 +16,10 @@ struct SoundBank {
     Mix_Chunk* effects[kSlots] = {};
     // The file images the music streams from; each lives as long as its music.
     void* musicImages[kSlots] = {};
+    // When (SDL ticks) and on which channel each effect last began through sound::playOnce: the
+    // mixer's bookkeeping, kept beside the sounds it is about (playing changes no sound).
+    mutable uint32_t effectStarted[kSlots] = {};
+    mutable int effectChannel[kSlots] = {};
 };
 
 // Slot numbers of the sounds the screens play.
@@ -36,13 +42,23 @@ constexpr int kModeSwitch = 8;
 // Plays effect `slot` once on `channel` (-1: the first free channel). An empty slot plays nothing.
 void playEffect(const SoundBank* bank, int slot, int channel);
 
-// Mixer channels of the race's engine sounds (main engine ignition and loop, brake ignition and
-// loop) and of the attitude jets' hiss, and their share of full volume (0 to 128).
-constexpr int kFirstEngineChannel = 3, kLastEngineChannel = 6, kJetChannel = 7;
-constexpr int kEngineChannelVolume = 48, kJetChannelVolume = 64;
+// Plays effect `slot` on `channel` with `loops` repeats (-1: for ever), the channel at its full
+// volume. The channel it plays on, or 0 when nothing plays (an empty slot, no mixer).
+int playOnChannel(const SoundBank* bank, int slot, int channel, int loops);
 
-// The settings' volumes (0 to 128) on every effect and on the music, and the engine and jet
-// channels' shares.
+// Two channels that play the same sound from the same moment sound as that sound at twice its
+// amplitude, and at a loud setting the mix clips.
+//
+// Plays effect `slot` once on `channel` at full channel volume, unless the same effect began on
+// another channel less than kStackMs ago and still plays there: then that one is the sound, and
+// its channel is returned. Otherwise the channel it plays on, or 0 when nothing plays.
+constexpr uint32_t kStackMs = 50;
+int playOnce(const SoundBank* bank, int slot, int channel);
+// For two channels that play the same loop: while `stacked` (started together, in phase) each
+// plays at half volume, so the two are as loud as the loop once; otherwise both at full volume.
+void stackChannels(int first, int second, bool stacked);
+
+// The settings' volumes (0 to 128) on every effect and on the music.
 void setVolumes(const SoundBank& bank, int effectVolume, int musicVolume);
 }  // namespace sound
 
