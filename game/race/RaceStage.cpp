@@ -212,6 +212,7 @@ void RaceStage::prepareEffects() {
         axisIndicator->setUp(scene);
     }
     drawEveryNodeOnce();
+    gaugesRedrawn = false;  // the race's first frame draws both instruments
 }
 
 void RaceStage::clearSoundChannels() {
@@ -363,7 +364,7 @@ void RaceStage::drawFrame(u32 now) {
         RaceInstrument* first = (gaugeTurn & 1) ? static_cast<RaceInstrument*>(&axis) : &speed;
         RaceInstrument* second = (gaugeTurn & 1) ? static_cast<RaceInstrument*>(&speed) : &axis;
         first->render();
-        if (!first->redrewLastTime()) second->render();
+        if (!gaugesRedrawn || !first->redrewLastTime()) second->render();  // a race's first frame shows both
         else ++gaugeTurn;
         if (first->redrewLastTime() || second->redrewLastTime()) {
             gaugesRedrawn = true;

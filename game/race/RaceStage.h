@@ -74,7 +74,8 @@ public:
     // The screen takes the device's input with the pointer hidden; the bindings are read anew.
     void takeControls(irr::IEventReceiver* screen);
     // The effect objects, made once and kept: the motion blur (its render targets only once it is
-    // shown) and the two instruments; the lens flare gets the course's sun and is on only when the course has one.
+    // shown) and the two instruments; the lens flare gets the course's sun and is on only when the
+    // course has one. The next frame drawn is a race's first: both instruments redraw in it.
     void prepareEffects();
     // Every sound channel the player's craft recorded is forgotten.
     void clearSoundChannels();
@@ -156,6 +157,6 @@ private:
 
     SceneBase& owner;
     uint32_t gaugeTurn = 0;  // which instrument may redraw first in the next frame
-    bool gaugesRedrawn = false;     // whether an instrument has redrawn yet
+    bool gaugesRedrawn = false;     // whether an instrument has redrawn in this race yet
     irr::u32 lastGaugeRedraw = 0;   // when one last did (frame clock milliseconds)
 };

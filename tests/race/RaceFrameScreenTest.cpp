@@ -89,8 +89,8 @@ TEST_F(RaceFrameScreen, TheSkyCoversWhatTheFrameNoLongerClearsAndAHiddenSkyBring
     EXPECT_EQ(drawOverMagenta(nullptr), 0);
 }
 
-// The instruments take turns about ten times a second each, never both in one frame, whether
-// every step's frame is drawn or only every other one.
+// A race's first frame shows both instruments; after it they take turns about ten times a second
+// each, never both in one frame, whether every step's frame is drawn or only every other one.
 TEST_F(RaceFrameScreen, InstrumentsRedrawInTurnsAboutTenTimesASecondEach) {
     ShuttleShipMine& craft = *stage->player;
     craft.batteryCapacity = 1000.0f;
@@ -103,6 +103,7 @@ TEST_F(RaceFrameScreen, InstrumentsRedrawInTurnsAboutTenTimesASecondEach) {
     // Over 400 ms either way: four redraws each, about ten a second.
     for (const Case c : {Case{25, 16, 4}, Case{50, 8, 4}}) {
         SCOPED_TRACE(c.frameGapMs);
+        stage->prepareEffects();  // as every race does before its first frame
         u32 now = 1000;
         int speedRedraws = 0, axisRedraws = 0;
         for (int frame = 0; frame <= c.frames; ++frame) {
@@ -117,8 +118,11 @@ TEST_F(RaceFrameScreen, InstrumentsRedrawInTurnsAboutTenTimesASecondEach) {
             now += c.frameGapMs;
             const bool speed = stage->speedIndicator->redrawCount() > speedBefore;
             const bool axis = stage->axisIndicator->redrawCount() > axisBefore;
+            if (frame == 0) {
+                EXPECT_TRUE(speed && axis) << "the first frame shows both instruments";
+                continue;
+            }
             EXPECT_FALSE(speed && axis) << "frame " << frame;
-            if (frame == 0) continue;  // the first redraw after set-up
             speedRedraws += speed;
             axisRedraws += axis;
         }
