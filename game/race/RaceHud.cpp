@@ -98,7 +98,8 @@ void RaceHud::showResult(const RaceResultText& text) {
     resultPanel->addLine(widen(text.moneyLabel).c_str(), widen(text.money).c_str(), timesFont);
     resultPanel->addLine(L"Credits", widen(text.credits).c_str(), timesFont);
     resultPanel->addCentredLine(L"", smallFont);
-    resultPanel->addCentredLine(L"Enter, Space, a click or a pad button: on to the career hub", smallFont);
+    const std::string onward = "Enter, Space, a click or a pad button: on to " + text.onward;
+    resultPanel->addCentredLine(widen(onward).c_str(), smallFont);
     const core::dimension2di size = resultPanel->fittedSize(kResultWidth);
     const int x = (width - size.Width) / 2, y = (height - size.Height) / 2;
     resultPanel->setRelativePosition(core::recti(x, y, x + size.Width, y + size.Height));

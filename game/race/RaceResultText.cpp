@@ -3,6 +3,7 @@
 
 #include "career/data/CourseTable.h"
 
+#include <cctype>
 #include <cstdio>
 
 namespace {
@@ -44,7 +45,9 @@ RaceResultText RaceResultText::describe(int32_t courseIndex, const RaceResult& r
     RaceResultText text;
     const bool finished = result.lapsAtEnd > 2;
     const CourseRow* row = courseRow(courseIndex);
-    text.title = std::string(row ? row->name : "Race") + (finished ? " - FINISHED" : " - RETIRED");
+    std::string course = row ? row->name : "Race";
+    for (char& c : course) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    text.title = course + (finished ? " - FINISHED" : " - RETIRED");
     text.place = finished ? ordinal(result.finalPlace) + " of " + std::to_string(kRacers) : "Retired";
     text.raceTime = finished ? time(result.finishTime) : "--'--\"---";
 
@@ -77,5 +80,7 @@ RaceResultText RaceResultText::describe(int32_t courseIndex, const RaceResult& r
         text.money = applied == 0 ? "none" : format("+%lld credits", applied);
     }
     text.credits = format("%lld", static_cast<long long>(after.credits));
+    // The record's rules mark the ending seen on the race that earns it, and the ending follows.
+    text.onward = after.endingSeen != 0 && before.endingSeen == 0 ? "the ending" : "the career hub";
     return text;
 }

@@ -8,7 +8,7 @@
 #include <string>
 
 struct RaceResultText {
-    std::string title;       // "ARIES - FINISHED" or "ARIES - RETIRED"
+    std::string title;       // "ARIES - FINISHED" or "PRACTICE TRACK - RETIRED": the course in capitals
     std::string place;       // "3rd of 14", or "Retired"
     std::string raceTime;    // the finish time, as the race's timer shows it
     std::string bestTime;    // the course's best after this race ("none" when it has none)
@@ -16,6 +16,7 @@ struct RaceResultText {
     std::string moneyLabel;  // "Prize" or "Fine"
     std::string money;       // "+600 credits", "-60 credits", "none"
     std::string credits;     // the balance after the race
+    std::string onward;      // what comes next: "the career hub", or "the ending" the race has earned
 
     // `before` is the career as the race found it; `after` the same career with the race's
     // result folded in by the career's own rules (applyRaceResult), so that the panel shows

@@ -625,6 +625,39 @@ TEST(RaceResultWords, PlacesTimesBestsAndMoneyAsTheCareerRecordsThem) {
         EXPECT_EQ(text.moneyLabel, row.moneyLabel) << row.what;
         EXPECT_EQ(text.money, row.money) << row.what;
         EXPECT_EQ(text.credits, std::to_string(after.credits)) << row.what;
+        EXPECT_EQ(text.onward, "the career hub") << row.what;
+    }
+
+    // Headers name every course alike, in capitals.
+    ProgressRecord after = before;
+    int32_t next = 5;
+    const RaceResult practice{0, 4, 3, 30000, 60000, 90000};
+    applyRaceResult(after, 0, practice, next);
+    EXPECT_EQ(RaceResultText::describe(0, practice, before, after).title, "PRACTICE TRACK - FINISHED");
+    const RaceResult retired{-70, 13, -1, 0, 0, 0};
+    EXPECT_EQ(RaceResultText::describe(1, retired, before, before).title, "ARIES - RETIRED");
+}
+
+// The win that completes the career's last of the three courses leads to the ending, and the
+// panel says so; the career hub follows every other race, a lost one on the last course too.
+TEST(RaceResultWords, TheWinThatCompletesTheCareerLeadsOnToTheEnding) {
+    ProgressRecord before{};
+    initProgressRecord(before);
+    startCareer(before);
+    before.results[1][0] = 1;
+    before.results[3][0] = 2;  // ARIES and GEMINI won; CAPRICORN, course 10, still to win
+    const struct {
+        int32_t course, place;
+        const char* onward;
+    } rows[] = {{10, 1, "the ending"}, {10, 2, "the career hub"}, {3, 1, "the career hub"}};
+    for (const auto& row : rows) {
+        ProgressRecord after = before;
+        int32_t next = 5;
+        const RaceResult result{0, row.place, 3, 30000, 60000, 90000};
+        applyRaceResult(after, row.course, result, next);
+        const RaceResultText text = RaceResultText::describe(row.course, result, before, after);
+        EXPECT_EQ(text.onward, row.onward) << "course " << row.course << " place " << row.place;
+        EXPECT_EQ(next == kEndingSceneId, std::string(row.onward) == "the ending") << "as the career goes on";
     }
 }
 
