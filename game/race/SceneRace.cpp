@@ -203,6 +203,7 @@ bool SceneRace::flyBy() {
 bool SceneRace::race() {
     const u32 tickStart = clock->now();
     clockStart = tickStart;
+    lastTickNow = tickStart;
     fpsSince = tickStart;
     fpsFrames = 0;
     startCounter = kCountdownStart;
@@ -273,7 +274,10 @@ void SceneRace::racingTick(u32 now) {
             stage.playerStep(true);
             stage.rivalsStep();
         } else {
-            clockStart += kStepMs;  // the lap clock stands still with the craft
+            // The lap clock stands still with the craft: it moves on by exactly the time since the
+            // last tick (a step, give or take the jitter of the ticks' start), so the time shown
+            // stays put to the millisecond.
+            clockStart += now - lastTickNow;
         }
         retireTest();
         finishTest();
@@ -283,6 +287,7 @@ void SceneRace::racingTick(u32 now) {
     stage.collideAll();
     stage.showShields();
     ++ticksRun;
+    lastTickNow = now;
 }
 
 void SceneRace::countdownStep() {

@@ -130,6 +130,7 @@ private:
     bool raceReady = false;
     const char* unraceable = nullptr;  // the file without which the course cannot be raced
     irr::u32 clockStart = 0;  // the lap clock's start, moved on by every paused tick
+    irr::u32 lastTickNow = 0;  // the time the last racing tick began
     bool retired = false;
     int32_t chimedLaps = 0;
     static constexpr irr::u32 kFpsIntervalMs = 1000;

@@ -24,6 +24,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 using namespace irr;
 
@@ -81,6 +82,17 @@ private:
     std::string pendingShot;
 };
 
+// The test clock, and a tick that can start a few milliseconds late, as real ticks do when a
+// sleep oversleeps.
+class JitterClock : public TickClock {
+public:
+    void sleep(irr::u32 ms) override {
+        TickClock::sleep(ms + oversleep);
+        oversleep = 0;
+    }
+    irr::u32 oversleep = 0;  // added to the next sleep only
+};
+
 class RaceScreen : public GameWindowTest {
 protected:
     void SetUp() override {
@@ -125,7 +137,7 @@ protected:
     }
 
     static std::string errors;
-    TickClock clock;
+    JitterClock clock;
     ProgressRecord record{};
     ObservedRace* race = nullptr;
 };
@@ -376,6 +388,7 @@ TEST_F(RaceScreen, PauseStopsTheLapClockAndShowsItsSign) {
     int tick = 0;
     int32_t splitBefore = -1, splitAfter = -1;
     bool signWhilePaused = false, signAfter = true;
+    std::vector<int32_t> pausedSplits;
     r.script = [&](ObservedRace& race, int32_t phase) {
         if (phase != SceneRace::Racing || race.startCounter > 0) return;
         ++tick;
@@ -384,6 +397,13 @@ TEST_F(RaceScreen, PauseStopsTheLapClockAndShowsItsSign) {
             splitBefore = race.lap1Split;
             key(KEY_KEY_P, true);  // 20 ticks of pause
             key(KEY_KEY_P, false);
+        }
+        if (tick >= 44 && tick <= 58) {
+            // Every paused tick drawn, and now and then one starting 4 ms late: the time shown
+            // stays exactly where it stood.
+            if (tick > 44) pausedSplits.push_back(race.lap1Split);
+            if (tick != 50) race.drawNextTick();
+            if (tick % 4 == 0) clock.oversleep = 4;
         }
         if (tick == 50) {
             signWhilePaused = race.hud.pausedLabel->isVisible();
@@ -403,6 +423,8 @@ TEST_F(RaceScreen, PauseStopsTheLapClockAndShowsItsSign) {
     EXPECT_EQ(fly(0), 5);
     EXPECT_TRUE(signWhilePaused);
     EXPECT_FALSE(signAfter);
+    ASSERT_FALSE(pausedSplits.empty());
+    for (int32_t split : pausedSplits) EXPECT_EQ(split, pausedSplits.front()) << "the paused clock stands still";
     EXPECT_GT(splitAfter, splitBefore);
     // 24 ticks from one drawn tick to the other, 20 of them paused.
     EXPECT_LT(splitAfter - splitBefore, 10 * 25) << "the paused ticks count in the lap time";
