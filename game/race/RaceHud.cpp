@@ -86,8 +86,24 @@ void RaceHud::addTexts() {
     resultPanel = ScreenPanel::add(gui, nullptr, core::recti(0, 0, kResultWidth, 100));
 }
 
-void RaceHud::showResult(const RaceResultText& text) {
+void RaceHud::showResult(const RaceResultText& text, int32_t secondsLeft) {
     if (!resultPanel) return;
+    resultWords = text;
+    // The race is over: its instruments, times and place go, and the panel has the screen to itself.
+    showInstruments(false, nullptr, nullptr);
+    for (gui::IGUIElement* label : {static_cast<gui::IGUIElement*>(placeLabel), static_cast<gui::IGUIElement*>(timesLabel),
+                                    static_cast<gui::IGUIElement*>(pausedLabel)})
+        if (label) label->setVisible(false);
+    endBannerAlpha = retireBanner && retireBanner->isVisible() ? retireBanner->getColor().getAlpha()
+                                                                : finishBackdrop ? finishBackdrop->getColor().getAlpha() : 0;
+    fillResultPanel(secondsLeft);
+    resultPanel->showFor(-1);
+    resultPanel->setAlpha(0);  // resultTick fades it in
+}
+
+void RaceHud::fillResultPanel(int32_t secondsLeft) {
+    const RaceResultText& text = resultWords;
+    resultSeconds = secondsLeft;
     resultPanel->clearLines();
     resultPanel->addCentredLine(widen(text.title).c_str(), timesFont);
     resultPanel->addCentredLine(L"", smallFont);
@@ -100,10 +116,39 @@ void RaceHud::showResult(const RaceResultText& text) {
     resultPanel->addCentredLine(L"", smallFont);
     const std::string onward = "Enter, Space, a click or a pad button: on to " + text.onward;
     resultPanel->addCentredLine(widen(onward).c_str(), smallFont);
+    const std::string byItself = "(on by itself in " + std::to_string(secondsLeft) + " s)";
+    resultPanel->addCentredLine(widen(byItself).c_str(), smallFont, ScreenPanel::kMenuText);
     const core::dimension2di size = resultPanel->fittedSize(kResultWidth);
     const int x = (width - size.Width) / 2, y = (height - size.Height) / 2;
     resultPanel->setRelativePosition(core::recti(x, y, x + size.Width, y + size.Height));
-    resultPanel->showFor(-1);
+}
+
+void RaceHud::resultTick(int32_t shown, int32_t ticksLeft) {
+    if (!resultPanel) return;
+    // First the banner fades out, then the panel fades in where it was: seen through each other
+    // the two would blur into one.
+    const int32_t half = kResultFadeTicks / 2;
+    const int32_t bannerOut = shown < half ? shown : half;
+    fadeEndBanners(endBannerAlpha * (half - bannerOut) / half);
+    const int32_t in = shown < half ? 0 : shown < kResultFadeTicks ? shown - half : half;
+    const int32_t out = ticksLeft < ScreenPanel::kFadeFrames ? ticksLeft : ScreenPanel::kFadeFrames;
+    resultPanel->setAlpha(255 * in / half * out / ScreenPanel::kFadeFrames);
+    // Whole seconds left, rounded up, so the count reaches 1 and the panel goes as it would say 0.
+    const int32_t seconds = (ticksLeft + 39) / 40;
+    if (seconds != resultSeconds) fillResultPanel(seconds);
+}
+
+void RaceHud::fadeEndBanners(int32_t alpha) {
+    for (gui::IGUIImage* image : {bannerBackdrop, finishBackdrop, retireBanner}) {
+        if (!image || !image->isVisible()) continue;
+        setPictureAlpha(image, alpha);
+        if (alpha <= 0) image->setVisible(false);
+    }
+    for (int n = 1; n <= kPlaces; ++n) {
+        if (!placeImages[n] || !placeImages[n]->isVisible()) continue;
+        setPictureAlpha(placeImages[n], alpha);
+        if (alpha <= 0) placeImages[n]->setVisible(false);
+    }
 }
 
 void RaceHud::hideResult() {
@@ -179,7 +224,9 @@ void RaceHud::showFinish(int32_t place) {
 
 void RaceHud::endTick(int32_t endCounter) {
     const int32_t a = clampAlpha(2 * endCounter);
-    for (gui::IGUIImage* image : {panels->speedPanel, panels->axisPanel, panels->speedGauge, panels->axisGauge, timeMeter}) setPictureAlpha(image, a);
+    for (gui::IGUIImage* image : {panels->speedPanel, panels->axisPanel, panels->speedGauge, panels->axisGauge, timeMeter,
+                                  panels->speedFrontPanel, panels->axisFrontPanel})
+        setPictureAlpha(image, a);
     const int32_t t = clampAlpha(2 * endCounter, 200);
     setTextAlpha(placeLabel, t);
     setTextAlpha(timesLabel, t);

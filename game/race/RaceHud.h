@@ -49,11 +49,18 @@ public:
     void endStartSignal();
     void showRetire();
     void showFinish(int32_t place);
-    // End tick, endCounter 240 (or 200)..1: the HUD fades out, the result fades in.
+    // End tick, endCounter 240 (or 200)..1: the HUD fades out (the instruments' front panels
+    // with it), the result fades in.
     void endTick(int32_t endCounter);
-    // The result panel over the course, with the player's way on; hidden again by hideResult.
-    void showResult(const RaceResultText& text);
+    // The result panel over the course, with the player's way on and when the panel moves on by
+    // itself (`secondsLeft`); the race's HUD goes. Hidden again by hideResult.
+    void showResult(const RaceResultText& text, int32_t secondsLeft);
+    // One tick of the result panel, `shown` ticks after it appeared and `ticksLeft` before it
+    // moves on: over its first kResultFadeTicks the finish or retire banner fades out and then
+    // the panel fades in, the seconds left count down, and over its last ticks the panel fades out.
+    void resultTick(int32_t shown, int32_t ticksLeft);
     void hideResult();
+    static constexpr int32_t kResultFadeTicks = 20;
     void setPlace(int32_t place);
     void setTimes(int32_t lap1Split, int32_t lap2Split, int32_t finishTime);
 
@@ -87,8 +94,15 @@ public:
 
 private:
     irr::gui::IGUIImage* picture(const char* path, int x, int y, bool visible);
+    // The panel's lines with `secondsLeft`, placed in the middle of the screen.
+    void fillResultPanel(int32_t secondsLeft);
+    // The end phase's banners (retire, or the finish backdrop and place) at `alpha`, hidden at 0.
+    void fadeEndBanners(int32_t alpha);
     static void setTextAlpha(irr::gui::IGUIStaticText* text, int32_t alpha);
 
     irr::video::IVideoDriver* driver = nullptr;
     irr::gui::IGUIEnvironment* gui = nullptr;
+    RaceResultText resultWords;   // what the result panel shows
+    int32_t resultSeconds = -1;   // the seconds left it shows
+    int32_t endBannerAlpha = 0;   // the end banners' alpha when the result panel appeared
 };

@@ -222,7 +222,10 @@ bool SceneRace::showResult() {
     int32_t ignoredNext = sceneid::kCareerHub;
     applyRaceResult(after, courseIndex, result(), ignoredNext);
     resultText = RaceResultText::describe(courseIndex, result(), *progress, after);
-    hud.showResult(resultText);
+    hud.showResult(resultText, kResultTicks / static_cast<int32_t>(1000 / kStepMs));
+    // The race's music faded out with the end phase; the menus' music comes up under the result
+    // and plays on into the career hub, which leaves a playing menu music as it is.
+    if (soundBank && soundBank->music[sound::kMenuMusic]) Mix_FadeInMusic(soundBank->music[sound::kMenuMusic], -1, 1500);
     showingResult = true;
     resultTicks = 0;
     resultDismissed = false;
@@ -231,6 +234,7 @@ bool SceneRace::showResult() {
         [this](u32) {
             pollPad();
             if (tickHook) tickHook(*this, Result, tickHookData);
+            hud.resultTick(resultTicks, kResultTicks - resultTicks);
             // The course goes on behind the panel: the player's craft coasts, the rivals race.
             stage.coastStep();
             stage.player->control(kStepMs, nullptr, stage.track);
@@ -249,7 +253,9 @@ bool SceneRace::showResult() {
 }
 
 void SceneRace::dismissResult() {
-    if (showingResult && resultTicks >= kResultGuardTicks) resultDismissed = true;
+    if (!showingResult || resultDismissed || resultTicks < kResultGuardTicks) return;
+    resultDismissed = true;
+    sound::playEffect(soundBank, sound::kConfirm, -1);
 }
 
 void SceneRace::racingTick(u32 now) {

@@ -24,8 +24,9 @@ public:
     static constexpr int32_t kRetireTicks = 200;
     static constexpr int32_t kFinishTicks = 240;
     static constexpr int32_t kMusicFadeTick = 40;
-    // The result panel after the end phase: up to 15 s, and not dismissed in its first half
-    // second, so that a key or button still held from the race does not skip it unseen.
+    // The result panel after the end phase: 15 s, as it says, unless the player moves on, and not
+    // dismissed in its first half second (while it fades in), so that a key or button still held
+    // from the race does not skip it unseen.
     static constexpr int32_t kResultTicks = 600;
     static constexpr int32_t kResultGuardTicks = 20;
 
@@ -105,8 +106,8 @@ private:
     // Countdown, start signal, racing and the end phase, until the race is over. False when the
     // window closed.
     bool race();
-    // The result panel over the course until the player moves on or its time is up. False when
-    // the window closed.
+    // The result panel over the course, with the menus' music, until the player moves on or its
+    // time is up. False when the window closed.
     bool showResult();
     // Enter, Space, a click or a pad button on the result panel.
     void dismissResult();

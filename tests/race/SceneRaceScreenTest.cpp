@@ -524,21 +524,46 @@ TEST_F(RaceScreen, AfterTheFinishAResultPanelShowsWhatTheCareerTakesInUntilThePl
     const int32_t best[kPartCategoryCount] = {4, 2, 2, 2, 2};
     for (int c = 0; c < kPartCategoryCount; ++c) record.equipped[c] = best[c];
     record.bestTimes[1] = {1000, 2000, 3000, 0};  // a best nobody beats: this race's is no new best
+    MixerBank mixer;
+    if (!mixer.open) GTEST_SKIP() << "no audio driver";
+    mixer.fill({sound::kConfirm});
+    mixer.bank.music[sound::kMenuMusic] = Mix_LoadMUS(VANTREL_GAME_DIR "/data/bgm/bgm16.ogg");
+    ASSERT_NE(mixer.bank.music[sound::kMenuMusic], nullptr) << Mix_GetError();
+    context.soundBank = &mixer.bank;
     ObservedRace& r = screen();
     r.autopilot = true;
     int resultTicks = 0, endTicks = 0;
-    bool shownAtOnce = false, earlyKeyIgnored = false;
+    bool shownAtOnce = false, earlyKeyIgnored = false, bezelsFaded = false, musicDuringTheEnd = true;
+    bool bannerUnderThePanel = true, instrumentsOverTheCourse = true, musicUnderThePanel = false;
+    int panelAlphaAtFirst = -1, panelAlphaLater = -1;
     std::string shown;
     r.script = [&](ObservedRace& race, int32_t phase) {
-        if (phase == SceneRace::Racing && race.endCounter > 0) ++endTicks;
+        if (phase == SceneRace::Racing && race.endCounter > 0) {
+            ++endTicks;
+            if (race.endCounter == 1)  // as the last end tick but one left them
+                bezelsFaded = race.stage.panels.speedFrontPanel->getColor().getAlpha() <= 4 &&
+                              race.stage.panels.axisFrontPanel->getColor().getAlpha() <= 4;
+            if (race.endCounter == 100) musicDuringTheEnd = Mix_PlayingMusic() == 1;
+        }
         if (phase != SceneRace::Result) return;
         ++resultTicks;
-        if (resultTicks == 1) shownAtOnce = race.hud.resultPanel->isVisible();
+        if (resultTicks == 1) {
+            shownAtOnce = race.hud.resultPanel->isVisible();
+            panelAlphaAtFirst = race.hud.resultPanel->alpha();
+        }
         if (resultTicks == 5) key(KEY_RETURN, true);  // a key still held from the race
         if (resultTicks == 10) earlyKeyIgnored = true;
+        if (resultTicks == 5 || resultTicks == 15)
+            race.photograph(resultTicks == 5 ? "race_result_banner_going.png" : "race_result_panel_coming.png");
         if (resultTicks == 30) {
             race.photograph("race_result_panel.png");
             shown = panelText(race);
+            panelAlphaLater = race.hud.resultPanel->alpha();
+            bannerUnderThePanel = race.hud.finishBackdrop->isVisible() || race.hud.bannerBackdrop->isVisible() ||
+                                  race.hud.placeImages[race.finalPlace]->isVisible();
+            instrumentsOverTheCourse = race.stage.panels.speedFrontPanel->isVisible() ||
+                                       race.stage.panels.axisFrontPanel->isVisible() || race.hud.timesLabel->isVisible();
+            musicUnderThePanel = Mix_PlayingMusic() == 1;
         }
         if (resultTicks == 40) {
             key(KEY_RETURN, false);
@@ -548,8 +573,23 @@ TEST_F(RaceScreen, AfterTheFinishAResultPanelShowsWhatTheCareerTakesInUntilThePl
     const ProgressRecord before = record;
     EXPECT_EQ(fly(1), 5);
     key(KEY_RETURN, false);
+    Mix_HaltMusic();
+    Mix_FreeMusic(mixer.bank.music[sound::kMenuMusic]);
+    mixer.bank.music[sound::kMenuMusic] = nullptr;
     EXPECT_TRUE(shownAtOnce);
     EXPECT_TRUE(earlyKeyIgnored);
+    EXPECT_TRUE(bezelsFaded) << "the instruments' front panels fade out with the rest of the HUD";
+    EXPECT_FALSE(musicDuringTheEnd) << "no race music: the course has none here";
+    // The finish banner fades out, the panel fades in, and it has the screen to itself.
+    EXPECT_LT(panelAlphaAtFirst, 50);
+    EXPECT_EQ(panelAlphaLater, 255);
+    EXPECT_FALSE(bannerUnderThePanel);
+    EXPECT_FALSE(instrumentsOverTheCourse);
+    EXPECT_TRUE(musicUnderThePanel) << "the menus' music comes up under the result";
+    bool confirmHeard = false;
+    for (int channel = 0; channel < MIX_CHANNELS; ++channel)
+        confirmHeard = confirmHeard || (Mix_Playing(channel) && Mix_GetChunk(channel) == mixer.bank.effects[sound::kConfirm]);
+    EXPECT_TRUE(confirmHeard) << "moving on sounds as a confirm does in the menus";
     EXPECT_EQ(endTicks, SceneRace::kFinishTicks) << "the end phase is as long as ever";
     EXPECT_EQ(resultTicks, 40) << "Enter moves on, not before half a second";
     EXPECT_EQ(r.lastShot, "race_result_panel.png");
@@ -567,14 +607,16 @@ TEST_F(RaceScreen, AfterTheFinishAResultPanelShowsWhatTheCareerTakesInUntilThePl
     const std::string money = won > 0 ? "Prize +" + std::to_string(won) + " credits" : "Prize none";
     EXPECT_NE(shown.find(money), std::string::npos) << shown;
     EXPECT_NE(shown.find("Credits " + std::to_string(record.credits)), std::string::npos) << shown;
+    EXPECT_NE(shown.find("on to the career hub"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("(on by itself in 15 s)"), std::string::npos) << shown;
 }
 
-TEST_F(RaceScreen, AfterARetireTheResultPanelShowsTheFineTakenAndMovesOnByItself) {
+TEST_F(RaceScreen, AfterARetireTheResultPanelShowsTheFineTakenAndMovesOnByItselfAsItSays) {
     record.credits = 25;  // less than ARIES's fine of 60
     ObservedRace& r = screen();
     int resultTicks = 0;
     bool drivesNothing = true;
-    std::string shown;
+    std::string shown, lastSecond;
     r.script = [&](ObservedRace& race, int32_t phase) {
         if (phase == SceneRace::Racing && race.startCounter == 10) key(KEY_ESCAPE, true);
         if (phase != SceneRace::Result) return;
@@ -585,11 +627,14 @@ TEST_F(RaceScreen, AfterARetireTheResultPanelShowsTheFineTakenAndMovesOnByItself
             race.photograph("race_result_retired.png");
         }
         if (resultTicks == 27) drivesNothing = race.stage.player->thrustKey == 0;
+        if (resultTicks == SceneRace::kResultTicks - 30) lastSecond = panelText(race);
     };
     EXPECT_EQ(fly(1), 5);
     key(KEY_ESCAPE, false);
     key(KEY_KEY_X, false);
     EXPECT_EQ(resultTicks, SceneRace::kResultTicks) << "without input the panel moves on after its time";
+    EXPECT_NE(shown.find("(on by itself in 15 s)"), std::string::npos) << shown;
+    EXPECT_NE(lastSecond.find("(on by itself in 1 s)"), std::string::npos) << lastSecond;
     EXPECT_TRUE(drivesNothing);
     EXPECT_NE(shown.find("ARIES - RETIRED"), std::string::npos) << shown;
     EXPECT_NE(shown.find("Place Retired"), std::string::npos) << shown;
