@@ -12,6 +12,7 @@ namespace {
 constexpr u32 kPlaceTextColour = 0xB4E6E6E6;
 constexpr u32 kTimesTextColour = 0xC8E6E6E6;
 constexpr u32 kRaceText = 0xE6E6E6;
+constexpr int32_t kTicksPerSecond = 40;  // the race's 25 ms steps
 
 core::stringw widen(const std::string& text) { return core::stringw(text.c_str()); }
 }  // namespace
@@ -91,8 +92,7 @@ void RaceHud::showResult(const RaceResultText& text, int32_t secondsLeft) {
     resultWords = text;
     // The race is over: its instruments, times and place go, and the panel has the screen to itself.
     showInstruments(false, nullptr, nullptr);
-    for (gui::IGUIElement* label : {static_cast<gui::IGUIElement*>(placeLabel), static_cast<gui::IGUIElement*>(timesLabel),
-                                    static_cast<gui::IGUIElement*>(pausedLabel)})
+    for (gui::IGUIStaticText* label : {placeLabel, timesLabel, pausedLabel})
         if (label) label->setVisible(false);
     endBannerAlpha = retireBanner && retireBanner->isVisible() ? retireBanner->getColor().getAlpha()
                                                                 : finishBackdrop ? finishBackdrop->getColor().getAlpha() : 0;
@@ -134,7 +134,7 @@ void RaceHud::resultTick(int32_t shown, int32_t ticksLeft) {
     const int32_t out = ticksLeft < ScreenPanel::kFadeFrames ? ticksLeft : ScreenPanel::kFadeFrames;
     resultPanel->setAlpha(255 * in / half * out / ScreenPanel::kFadeFrames);
     // Whole seconds left, rounded up, so the count reaches 1 and the panel goes as it would say 0.
-    const int32_t seconds = (ticksLeft + 39) / 40;
+    const int32_t seconds = (ticksLeft + kTicksPerSecond - 1) / kTicksPerSecond;
     if (seconds != resultSeconds) fillResultPanel(seconds);
 }
 

@@ -16,8 +16,8 @@ struct SoundBank {
     Mix_Chunk* effects[kSlots] = {};
     // The file images the music streams from; each lives as long as its music.
     void* musicImages[kSlots] = {};
-    // When (SDL ticks) and on which channel each effect last began through sound::playOnce: the
-    // mixer's bookkeeping, kept beside the sounds it is about (playing changes no sound).
+    // When (SDL ticks) and on which channel each effect last began through sound::playOnce.
+    // Mutable: it is bookkeeping of the plays, which leave the sounds themselves as they are.
     mutable uint32_t effectStarted[kSlots] = {};
     mutable int effectChannel[kSlots] = {};
 };
