@@ -19,6 +19,8 @@
 #include "shell/framework/FramePresent.h"
 #include "shell/framework/GameLog.h"
 #include "shell/archive/KvxArchiveLoader.h"
+#include "shell/archive/MeshGate.h"
+#include "shell/archive/PictureGate.h"
 #include "shell/framework/SoundBank.h"
 #include "tutorial/SceneTutorial.h"
 
@@ -144,6 +146,10 @@ bool SceneDriver::startUp(int& exitCode) {
         gamelog::close();
         return false;
     }
+    // Every picture and mesh, from the archive or the disk, is checked before the engine's
+    // decoders see it.
+    PictureGate::install(device);
+    MeshGate::install(device);
 
     eventpump::openPad();  // and any pad plugged in later, on every screen
 

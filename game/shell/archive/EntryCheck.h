@@ -1,5 +1,6 @@
-// Refuses game data the engine's loaders would crash on, before they see it: text meshes whose
-// declared counts or indices cannot be right, and pictures whose size the driver cannot take.
+// Recognises pictures and meshes by their content, as the engine does, and refuses those the
+// engine's decoders would not survive: declared sizes and counts the bytes cannot hold, runs and
+// indices that point past what they fill, pictures larger than the driver takes.
 #pragma once
 
 #include <cstddef>
@@ -12,23 +13,30 @@ public:
     // No picture side above this is handed to the engine, whatever the driver claims.
     static constexpr uint32_t kMaxPictureSide = 16384;
 
-    // Reads up to `count` bytes at `offset` of the entry; the number read.
+    // What a file holds, told from its first bytes the way the engine's loaders tell it.
+    enum class Kind { Unknown, Bmp, Png, Jpeg, TextMesh, BinaryMesh, CompressedMesh };
+
+    // Reads up to `count` bytes at `offset` of the file; the number read.
     using ReadAt = std::function<std::size_t(uint64_t offset, void* buffer, std::size_t count)>;
 
     explicit EntryCheck(uint32_t maxPictureSide = kMaxPictureSide);
 
-    // Whether an entry of this name is checked at all (.x meshes and .bmp, .png, .jpg pictures).
-    static bool checks(const std::string& name);
+    static Kind identify(uint64_t size, const ReadAt& read);
 
-    // Whether the entry may go to the engine. When not, `reason` says what is wrong with it.
-    // Anything the engine refuses safely on its own (a wrong signature, a binary mesh) passes.
-    bool accept(const std::string& name, uint64_t size, const ReadAt& read, std::string& reason) const;
+    // Whether a file may go to the engine's picture decoders: a BMP, PNG or JPEG whose header
+    // agrees with its bytes. `kind` tells which decoder it is for. When not, `reason` says why.
+    bool acceptPicture(uint64_t size, const ReadAt& read, Kind& kind, std::string& reason) const;
+    // Whether a file may go to the engine's mesh loader: a text or binary .x mesh whose counts
+    // fit in its bytes and whose indices stay inside what they index.
+    bool acceptMesh(uint64_t size, const ReadAt& read, std::string& reason) const;
+
     // The same over bytes in memory.
-    bool accept(const std::string& name, const void* data, std::size_t size, std::string& reason) const;
+    bool acceptPicture(const void* data, std::size_t size, Kind& kind, std::string& reason) const;
+    bool acceptMesh(const void* data, std::size_t size, std::string& reason) const;
 
-    // A text mesh ("xof 0303txt 0032"): every declared count must fit in the bytes that follow it,
-    // and no index may point past what it indexes.
+    // A whole .x file in memory ("xof 0303txt 0032" or "xof 0303bin 0032").
     static bool acceptTextMesh(const char* data, std::size_t size, std::string& reason);
+    static bool acceptBinaryMesh(const char* data, std::size_t size, std::string& reason);
 
 private:
     bool acceptBmp(uint64_t size, const ReadAt& read, std::string& reason) const;

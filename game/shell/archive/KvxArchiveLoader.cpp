@@ -5,9 +5,8 @@
 #include "shell/archive/DiskReadFile.h"
 
 #include "platform/ReadOnlyFile.h"
-#include "shell/archive/EntryCheck.h"
+#include "shell/archive/LooseFileArchive.h"
 
-#include <algorithm>
 
 using namespace irr;
 
@@ -41,7 +40,6 @@ io::IFileArchive* KvxArchiveLoader::createArchive(io::IReadFile* file, bool igno
     if (!file) return nullptr;
     file->seek(0);
     KvxArchiveReader* reader = new KvxArchiveReader(file, ignoreCase, ignorePaths, fileSystem, logger);
-    reader->setMaxPictureSide(maxPictureSide);
     return reader;
 }
 
@@ -54,12 +52,10 @@ bool KvxArchiveLoader::mount(IrrlichtDevice* device, const char* path) {
     }
     io::IFileSystem* fs = device->getFileSystem();
     KvxArchiveLoader* loader = new KvxArchiveLoader(fs, device->getLogger());
-    if (video::IVideoDriver* driver = device->getVideoDriver()) {
-        const core::dimension2du limit = driver->getMaxTextureSize();
-        const u32 side = std::min(limit.Width, limit.Height);
-        if (side > 0) loader->maxPictureSide = std::min<u32>(side, EntryCheck::kMaxPictureSide);
-    }
     fs->addArchiveLoader(loader);
     loader->drop();
-    return fs->addFileArchive(path, true, true);
+    if (!fs->addFileArchive(path, true, true)) return false;
+    // Behind the archive, the disk: loose files are opened by the game, never by the engine.
+    LooseFileArchive::mount(device);
+    return true;
 }

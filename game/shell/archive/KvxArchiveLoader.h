@@ -15,11 +15,11 @@ public:
     irr::io::IFileArchive* createArchive(irr::io::IReadFile* file, bool ignoreCase, bool ignorePaths) const override;
 
     // Registers the loader with the device's file system and mounts `path` (case and folders
-    // ignored in lookups). False when the archive file cannot be opened or is not a regular file.
+    // ignored in lookups), with the loose files on disk behind it. False when the archive file
+    // cannot be opened or is not a regular file.
     static bool mount(irr::IrrlichtDevice* device, const char* path);
 
 private:
     irr::io::IFileSystem* fileSystem;  // borrowed from the device
     irr::ILogger* logger;              // borrowed from the device
-    irr::u32 maxPictureSide = 16384;   // what the device's driver takes
 };

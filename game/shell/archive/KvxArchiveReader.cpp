@@ -1,7 +1,7 @@
 // Scans .kvx record headers at mount time and opens entries as stored or inflated streams.
 #include "shell/archive/KvxArchiveReader.h"
 
-#include "shell/archive/EntryCheck.h"
+#include "shell/archive/GateReadFile.h"
 
 #include <zlib.h>
 
@@ -167,8 +167,8 @@ io::IReadFile* KvxArchiveReader::createAndOpenFile(u32 index) {
                 logError("archive entry is larger than its stored data", e.lookupName);
                 return nullptr;
             }
-            return checked(
-                fileSystem->createLimitReadFile(name, file, e.dataPosition, static_cast<long>(e.uncompressedSize)), e);
+            return GateReadFile::wrap(
+                fileSystem->createLimitReadFile(name, file, e.dataPosition, static_cast<long>(e.uncompressedSize)));
         }
         case 8: {
             const uint64_t u = e.uncompressedSize;
@@ -204,28 +204,12 @@ io::IReadFile* KvxArchiveReader::createAndOpenFile(u32 index) {
                 logError("Error decompressing", e.lookupName);
                 return nullptr;
             }
-            return checked(fileSystem->createMemoryReadFile(output, static_cast<s32>(u), name, true), e);
+            return GateReadFile::wrap(fileSystem->createMemoryReadFile(output, static_cast<s32>(u), name, true));
         }
         default:
             logError("file has unsupported compression method.", e.lookupName);
             return nullptr;
     }
-}
-
-io::IReadFile* KvxArchiveReader::checked(io::IReadFile* opened, const Entry& e) const {
-    if (!opened || !EntryCheck::checks(e.fullName)) return opened;
-    const EntryCheck::ReadAt read = [opened](uint64_t offset, void* buffer, std::size_t count) -> std::size_t {
-        if (offset > 0x7FFFFFFFu || count > 0x7FFFFFFFu || !opened->seek(static_cast<long>(offset))) return 0;
-        const s32 got = opened->read(buffer, static_cast<u32>(count));
-        return got > 0 ? static_cast<std::size_t>(got) : 0;
-    };
-    std::string reason;
-    const bool fine = EntryCheck(maxPictureSide).accept(e.fullName, static_cast<uint64_t>(opened->getSize()), read, reason);
-    opened->seek(0);
-    if (fine) return opened;
-    if (logger) logger->log(("Damaged game data, not loaded: " + e.fullName + " " + reason).c_str(), ELL_ERROR);
-    opened->drop();
-    return nullptr;
 }
 
 const io::IFileList* KvxArchiveReader::getFileList() const { return fileList; }

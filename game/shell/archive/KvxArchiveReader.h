@@ -36,17 +36,10 @@ public:
     };
     const Entry& entry(std::size_t index) const { return entries[index]; }
 
-    // The largest picture side handed to the engine (the driver's limit; 16384 at most). Meshes
-    // and pictures are checked before they are handed out; a damaged one is logged and not
-    // handed out, so the engine treats it as missing.
-    void setMaxPictureSide(uint32_t side) { maxPictureSide = side; }
-
 private:
     void scan();
     void sortEntries();
     void logError(const char* text, const std::string& name) const;
-    // The opened entry, or null (and a log line) when its contents would break the engine's loader.
-    irr::io::IReadFile* checked(irr::io::IReadFile* opened, const Entry& e) const;
     std::string foldName(const std::string& name) const;
 
     irr::io::IReadFile* file;
@@ -57,5 +50,4 @@ private:
     bool sorted = false;
     irr::io::IFileList* fileList = nullptr;
     irr::io::IFileSystem* fileSystem;
-    uint32_t maxPictureSide = 16384;
 };
