@@ -9,6 +9,11 @@ using namespace irr;
 
 bool copyArchiveReplacing(const std::string& from, const std::string& to,
                           const std::map<std::string, std::vector<uint8_t>>& replaced) {
+    return copyArchiveEditing(from, to, replaced, {});
+}
+
+bool copyArchiveEditing(const std::string& from, const std::string& to,
+                        const std::map<std::string, std::vector<uint8_t>>& replaced, const std::set<std::string>& removed) {
     CapturedLog log;
     IrrlichtDevice* device = createNullDevice(&log);
     if (!device) return false;
@@ -23,6 +28,7 @@ bool copyArchiveReplacing(const std::string& from, const std::string& to,
             kvx::RecordSpec item;
             item.name = reader->entry(i).fullName;
             item.method = reader->entry(i).method;
+            if (removed.count(item.name)) continue;
             const auto swap = replaced.find(item.name);
             if (swap != replaced.end()) {
                 item.data = swap->second;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -10,3 +11,7 @@
 // named in `replaced` holding the given bytes instead. False when either file fails.
 bool copyArchiveReplacing(const std::string& from, const std::string& to,
                           const std::map<std::string, std::vector<uint8_t>>& replaced);
+
+// The same, leaving out the entries named in `removed` (so that the game finds them on disk).
+bool copyArchiveEditing(const std::string& from, const std::string& to,
+                        const std::map<std::string, std::vector<uint8_t>>& replaced, const std::set<std::string>& removed);
