@@ -1,5 +1,5 @@
-// Fuzz target: the mesh and picture checks must never crash, hang or allocate without bound,
-// whatever the bytes. The first byte picks the kind of entry, the rest is its contents.
+// Fuzz target: the picture and mesh checks must never crash, hang or allocate without bound,
+// whatever the bytes.
 #include "shell/archive/EntryCheck.h"
 
 #include <cstddef>
@@ -7,11 +7,12 @@
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size == 0) return 0;
-    static const char* const kNames[] = {"mesh.x", "picture.bmp", "picture.png", "picture.jpg"};
-    const std::string name = kNames[data[0] % 4];
     std::string reason;
-    EntryCheck(EntryCheck::kMaxPictureSide).accept(name, data + 1, size - 1, reason);
-    EntryCheck::acceptTextMesh(reinterpret_cast<const char*>(data + 1), size - 1, reason);
+    EntryCheck::Kind kind;
+    const EntryCheck check(EntryCheck::kMaxPictureSide);
+    check.acceptPicture(data, size, kind, reason);
+    check.acceptMesh(data, size, reason);
+    EntryCheck::acceptTextMesh(reinterpret_cast<const char*>(data), size, reason);
+    EntryCheck::acceptBinaryMesh(reinterpret_cast<const char*>(data), size, reason);
     return 0;
 }

@@ -255,7 +255,7 @@ TEST_F(GameBinaryScreen, MissingSkinFontEndsThroughShutdown) {
 
 TEST_F(GameBinaryScreen, DamagedSkinFontIsAMissingOne) {
     // The skin font's picture claims 60000 x 60000 pixels in a file of a few bytes: it is refused
-    // by name, and the title menu ends through shutdown as with no font at all.
+    // before the engine decodes it, and the title menu ends through shutdown as with no font at all.
     std::vector<uint8_t> font(54 + 64, 0);
     const uint32_t fields[][2] = {{2, 54 + 64}, {10, 54}, {14, 40}, {18, 60000}, {22, 60000}};
     font[0] = 'B';

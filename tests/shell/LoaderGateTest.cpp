@@ -4,6 +4,7 @@
 #include "shell/archive/EntryCheck.h"
 #include "shell/archive/GateReadFile.h"
 #include "shell/archive/KvxArchiveLoader.h"
+#include "shell/archive/KvxArchiveReader.h"
 #include "shell/archive/MeshGate.h"
 #include "shell/archive/PictureGate.h"
 #include "support/HostileFiles.h"
@@ -139,6 +140,9 @@ TEST_F(LoaderGateTest, PicturesAreToldByContentAndCheckedBeforeTheEngineDecodesT
 TEST_F(LoaderGateTest, MeshesAreCheckedBeforeTheEngineLoadsThem) {
     const std::string skinWeights = " SkinWeights {\n  \"Bone\";\n  @W@;\n  0,1;\n  1.0,1.0;\n"
                                     "  1.0,0.0,0.0,0.0,0.0,1.0,0.0,0.0,0.0,0.0,1.0,0.0,0.0,0.0,0.0,1.0;;\n }\n";
+    // A face of more corners than the engine's 16-bit count of its triangles' corners holds.
+    std::string manyCorners = "21848;0";
+    for (int i = 1; i < 21848; ++i) manyCorners += ",1";
     std::string deepFrames = "xof 0303txt 0032\n";
     for (int i = 0; i < 300; ++i) deepFrames += "Frame {\n";
     auto withSkin = [&](const std::string& count) {
@@ -161,6 +165,11 @@ TEST_F(LoaderGateTest, MeshesAreCheckedBeforeTheEngineLoadsThem) {
         {"huge_normals.x", bytes(textMesh({{"@N@", "1500000000"}})), "declares 1500000000 normals"},
         {"far_normal.x", bytes(textMesh({{"@G@", "3;0,1,0"}})), "face 1 uses normal 1 of 1"},
         {"many_coords.x", bytes(textMesh({{"@T@", "5"}})), "5 texture coordinates for 4 vertices"},
+        // The engine stops at a face of two corners but still builds the mesh, from face
+        // indices it never filled in.
+        {"half_read.x", bytes(textMesh({{"@F@", "2;0,2"}})), "is not a well-formed mesh"},
+        {"far_material.x", bytes(textMesh({{"@M@", "0,\n   1"}})), "uses material 1 of the 1 it holds"},
+        {"many_corners.x", bytes(textMesh({{"@F@", manyCorners}})), "face 1 has 21848 corners"},
         {"huge_decl.x", bytes(textMesh({{"@X@", " DeclData {\n  1;2;0;3;0;;\n  3000000000;\n  0;;\n }\n"}})),
          "declares 3000000000 DeclData values"},
         {"short_decl.x", bytes(textMesh({{"@X@", " DeclData {\n  1;2;0;3;0;;\n  2;\n  0,0;;\n }\n"}})),
@@ -190,6 +199,37 @@ TEST_F(LoaderGateTest, MeshesAreCheckedBeforeTheEngineLoadsThem) {
         }
         f->drop();
     }
+}
+
+// Every picture and mesh the game ships passes the gate.
+TEST_F(LoaderGateTest, TheShippedDataPasses) {
+    io::IReadFile* archiveFile = device->getFileSystem()->createAndOpenFile(VANTREL_GAME_DIR "/data2/resource.kvx");
+    ASSERT_NE(archiveFile, nullptr);
+    KvxArchiveReader* archive = new KvxArchiveReader(archiveFile, true, true, device->getFileSystem(), nullptr);
+    archiveFile->drop();
+    const EntryCheck check(driver->getMaxTextureSize().Width);
+    int pictures = 0;
+    int meshes = 0;
+    for (size_t i = 0; i < archive->entryCount(); ++i) {
+        const std::string name = archive->entry(i).fullName;
+        const std::string ext = name.substr(name.rfind('.') + 1);
+        const bool mesh = ext == "x";
+        if (!mesh && ext != "png" && ext != "jpg" && ext != "bmp") continue;
+        io::IReadFile* f = archive->createAndOpenFile(static_cast<u32>(i));
+        ASSERT_NE(f, nullptr) << name;
+        std::vector<uint8_t> data(static_cast<size_t>(f->getSize()));
+        f->read(data.data(), static_cast<u32>(data.size()));
+        f->drop();
+        std::string reason;
+        EntryCheck::Kind kind;
+        const bool fine = mesh ? check.acceptMesh(data.data(), data.size(), reason)
+                               : check.acceptPicture(data.data(), data.size(), kind, reason);
+        EXPECT_TRUE(fine) << name << " " << reason;
+        ++(mesh ? meshes : pictures);
+    }
+    archive->drop();
+    EXPECT_GT(pictures, 100);
+    EXPECT_GT(meshes, 20);
 }
 
 // A file the engine's own loaders get after the gate refused it reads as nothing at all.

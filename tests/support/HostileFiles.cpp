@@ -72,13 +72,13 @@ std::string textMesh(const std::vector<std::pair<std::string, std::string>>& cha
         "  3;0,1,2;,\n  @F@;;\n"
         "  MeshNormals {\n   @N@;\n   0.0;0.0;1.0;;\n   2;\n   3;0,0,0;,\n   @G@;;\n  }\n"
         "  MeshTextureCoords {\n   @T@;\n   0.0;0.0;,\n   1.0;0.0;,\n   1.0;1.0;,\n   0.0;1.0;;\n  }\n"
-        "  MeshMaterialList {\n   1;\n   2;\n   0,\n   0;;\n"
+        "  MeshMaterialList {\n   1;\n   2;\n   @M@;;\n"
         "   Material {\n    1.0;1.0;1.0;1.0;;\n    0.0;\n    0.0;0.0;0.0;;\n    0.0;0.0;0.0;;\n   }\n  }\n"
         "@X@"
         " }\n"
         "}\n";
     std::vector<std::pair<std::string, std::string>> values = {
-        {"@V@", "4"}, {"@F@", "3;0,2,3"}, {"@N@", "1"}, {"@G@", "3;0,0,0"}, {"@T@", "4"}, {"@X@", ""}};
+        {"@V@", "4"}, {"@F@", "3;0,2,3"}, {"@N@", "1"}, {"@G@", "3;0,0,0"}, {"@T@", "4"}, {"@M@", "0,\n   0"}, {"@X@", ""}};
     for (const auto& change : changes) {
         for (auto& value : values) {
             if (value.first == change.first) value.second = change.second;

@@ -14,7 +14,7 @@ std::vector<uint8_t> bytes(const std::string& text);
 // A small text mesh as the game ships them: one quad of two triangles with normals, texture
 // coordinates and one material. `changes` swaps the marked values (@V@ the vertex count, @F@ the
 // second face, @N@ the normal count, @G@ the second face's normals, @T@ the texture coordinate
-// count) or adds objects inside the mesh (@X@, empty by default).
+// count, @M@ the faces' materials) or adds objects inside the mesh (@X@, empty by default).
 std::string textMesh(const std::vector<std::pair<std::string, std::string>>& changes = {});
 
 // A binary mesh ("xof 0303bin 0032") of one triangle: `vertices` is the declared vertex count.

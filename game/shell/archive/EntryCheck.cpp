@@ -27,14 +27,19 @@ public:
     MeshWalk(const char* begin, const char* end, bool binary, unsigned floatSize)
         : p(begin), end(end), binary(binary), floatSize(floatSize) {}
 
-    // How a check ended: the mesh is fine so far, the engine will refuse it safely on its own
-    // (nothing more to check), or it is damaged in a way the engine would not survive.
-    enum class Result { Fine, EngineRefuses, Damaged };
+    // How a check ended: the mesh is fine so far, it is not well formed (the engine's loader
+    // stops reading there but goes on to build the meshes it has half read, from arrays sized by
+    // their counts and not yet filled), or it is damaged in a way the engine would not survive.
+    enum class Result { Fine, Malformed, Damaged };
 
     Result walk(std::string& reason) {
         const Result result = objects(reason);
         if (!damage.empty()) {
             reason = damage;
+            return Result::Damaged;
+        }
+        if (result == Result::Malformed) {
+            reason = "is not a well-formed mesh";
             return Result::Damaged;
         }
         return result;
@@ -192,13 +197,14 @@ private:
     // --- numbers ---
 
     // The next integer as the engine reads it (at most 0xFFFFFFFF). False when the file ends.
-    bool nextNumber(uint64_t& value) { return binary ? binaryNumber(4, value) : textNumber(value); }
+    bool nextNumber(uint64_t& value) { return binary ? binaryNumber(4, value) : textInteger(value); }
     bool nextFloat() {
         uint64_t ignored = 0;
-        return binary ? binaryNumber(floatSize, ignored) : textNumber(ignored);
+        return binary ? binaryNumber(floatSize, ignored) : textFloat();
     }
 
-    bool textNumber(uint64_t& value) {
+    // Skips to the next sign, point or digit, past comments.
+    bool toNumber() {
         while (p < end && *p != '-' && *p != '.' && !(*p >= '0' && *p <= '9')) {
             if (atComment()) {
                 skipLine();
@@ -206,14 +212,25 @@ private:
                 ++p;
             }
         }
-        if (p >= end) return false;
-        const char* start = p;
+        return p < end;
+    }
+
+    // Digits only: at a sign or a point the engine reads 0 and stays where it is, so every
+    // integer after it is 0 as well.
+    bool textInteger(uint64_t& value) {
+        if (!toNumber()) return false;
         value = 0;
-        if (*p == '-' || *p == '+') ++p;
-        const bool digitsFirst = p < end && *p >= '0' && *p <= '9' && start == p;
         for (; p < end && *p >= '0' && *p <= '9'; ++p) {
-            if (digitsFirst) value = std::min<uint64_t>(value * 10 + static_cast<uint64_t>(*p - '0'), 0xFFFFFFFFu);
+            value = std::min<uint64_t>(value * 10 + static_cast<uint64_t>(*p - '0'), 0xFFFFFFFFu);
         }
+        return true;
+    }
+
+    // A sign, digits, a point and digits, an exponent: a float always moves on.
+    bool textFloat() {
+        if (!toNumber()) return false;
+        if (*p == '-' || *p == '+') ++p;
+        while (p < end && *p >= '0' && *p <= '9') ++p;
         if (p < end && *p == '.') {
             ++p;
             while (p < end && *p >= '0' && *p <= '9') ++p;
@@ -223,7 +240,6 @@ private:
             if (p < end && (*p == '-' || *p == '+')) ++p;
             while (p < end && *p >= '0' && *p <= '9') ++p;
         }
-        if (p == start) ++p;  // a lone sign or point still moves on
         return true;
     }
 
@@ -322,22 +338,22 @@ private:
 
     // An object of a fixed set of numbers the engine reads before its closing brace.
     Result fixedNumbers(uint64_t floats) {
-        if (!head()) return Result::EngineRefuses;
-        if (!skipFloats(floats)) return Result::EngineRefuses;
+        if (!head()) return Result::Malformed;
+        if (!skipFloats(floats)) return Result::Malformed;
         skipToClose();
         return Result::Fine;
     }
 
     Result material() {
-        if (!head()) return Result::EngineRefuses;
+        if (!head()) return Result::Malformed;
         // Face colour, power, specular and emissive colours.
-        if (!skipFloats(11)) return Result::EngineRefuses;
+        if (!skipFloats(11)) return Result::Malformed;
         skipToClose();
         return Result::Fine;
     }
 
     Result mesh(std::string& reason) {
-        if (!head()) return Result::EngineRefuses;
+        if (!head()) return Result::Malformed;
         uint64_t vertices = 0;
         // Each vertex is three numbers, each at least a digit and a separator.
         if (count(vertices, 6, "vertices", reason) != Result::Fine) return Result::Damaged;
@@ -349,7 +365,9 @@ private:
         for (uint64_t f = 0; f < faces; ++f) {
             uint64_t n = 0;
             if (count(n, 2, "face corners", reason) != Result::Fine) return Result::Damaged;
-            if (n < 3) return Result::EngineRefuses;
+            if (n < 3) return Result::Malformed;
+            // The engine keeps a face's triangle corners in 16 bits.
+            if ((n - 2) * 3 > 0xFFFF) return damaged(reason, "face " + std::to_string(f) + " has " + std::to_string(n) + " corners");
             corners[f] = static_cast<uint32_t>(n);
             for (uint64_t c = 0; c < n; ++c) {
                 uint64_t index = 0;
@@ -365,7 +383,7 @@ private:
         std::string previous = ";";
         for (;;) {
             const std::string token = nextToken();
-            if (token.empty()) return Result::EngineRefuses;  // the mesh never closes
+            if (token.empty()) return Result::Malformed;  // the mesh never closes
             if (token == "}") return Result::Fine;
             if (token == "{") {
                 skipToClose();  // the body of an object that is not checked
@@ -389,9 +407,9 @@ private:
             } else if (token == "FVFData") {
                 result = fvfData(vertices, reason);
             } else if (token == "SkinWeights") {
-                result = skinWeights(reason);
+                result = skinWeights(vertices, reason);
             } else if (token == "XSkinMeshHeader") {
-                result = head() && skipNumbers(3) ? (skipToClose(), Result::Fine) : Result::EngineRefuses;
+                result = head() && skipNumbers(3) ? (skipToClose(), Result::Fine) : Result::Malformed;
             } else {
                 checked = false;
             }
@@ -401,7 +419,7 @@ private:
     }
 
     Result normals(const std::vector<uint32_t>& corners, std::string& reason) {
-        if (!head()) return Result::EngineRefuses;
+        if (!head()) return Result::Malformed;
         uint64_t normalCount = 0;
         if (count(normalCount, 6, "normals", reason) != Result::Fine) return Result::Damaged;
         if (!skipFloats(normalCount * 3)) return damaged(reason, "ends inside its normal list");
@@ -414,7 +432,7 @@ private:
         for (uint64_t f = 0; f < faceNormals; ++f) {
             uint64_t n = 0;
             if (!nextNumber(n)) return damaged(reason, "ends inside its face normal list");
-            if (n != corners[f]) return Result::EngineRefuses;  // the engine checks that the corners match
+            if (n != corners[f]) return Result::Malformed;  // the engine checks that the corners match
             for (uint64_t c = 0; c < n; ++c) {
                 uint64_t index = 0;
                 if (!nextNumber(index)) return damaged(reason, "ends inside its face normal list");
@@ -429,7 +447,7 @@ private:
     }
 
     Result textureCoords(uint64_t vertices, std::string& reason) {
-        if (!head()) return Result::EngineRefuses;
+        if (!head()) return Result::Malformed;
         uint64_t coords = 0;
         if (count(coords, 4, "texture coordinates", reason) != Result::Fine) return Result::Damaged;
         if (coords > vertices) {
@@ -443,13 +461,13 @@ private:
     }
 
     Result vertexColors(uint64_t vertices, std::string& reason) {
-        if (!head()) return Result::EngineRefuses;
+        if (!head()) return Result::Malformed;
         uint64_t colours = 0;
         if (count(colours, 10, "vertex colours", reason) != Result::Fine) return Result::Damaged;
         for (uint64_t i = 0; i < colours; ++i) {
             uint64_t index = 0;
             if (!nextNumber(index)) return damaged(reason, "ends inside its vertex colours");
-            if (index >= vertices) return Result::EngineRefuses;  // the engine checks this one
+            if (index >= vertices) return Result::Malformed;  // the engine checks this one
             if (!skipFloats(4)) return damaged(reason, "ends inside its vertex colours");
         }
         skipToClose();
@@ -457,38 +475,46 @@ private:
     }
 
     Result materialList(uint64_t faces, std::string& reason) {
-        if (!head()) return Result::EngineRefuses;
+        if (!head()) return Result::Malformed;
         uint64_t materials = 0;
         // Each material is at least a reference in braces.
         if (count(materials, 3, "materials", reason) != Result::Fine) return Result::Damaged;
         uint64_t faceIndices = 0;
         if (count(faceIndices, 2, "face materials", reason) != Result::Fine) return Result::Damaged;
         const uint64_t read = std::min(faceIndices, faces);
+        uint64_t highest = 0;
         for (uint64_t f = 0; f < read; ++f) {
             uint64_t index = 0;
             if (!nextNumber(index)) return damaged(reason, "ends inside its face material list");
-            if (index >= std::max<uint64_t>(materials, 1)) {
-                return damaged(reason, "face " + std::to_string(f) + " uses material " + std::to_string(index) +
-                                           " of " + std::to_string(materials));
-            }
+            highest = std::max(highest, index);
         }
-        // The materials themselves, in braces or as references, up to the list's closing brace.
+        // The materials themselves, up to the list's closing brace. A reference to a material
+        // elsewhere counts as none: the engine adds one only when it finds the name.
+        uint64_t held = 0;
         for (;;) {
             const std::string token = nextToken();
-            if (token.empty() || token == "}") return Result::Fine;
+            if (token.empty()) return Result::Malformed;
+            if (token == "}") break;
             if (token == "Material") {
                 const Result result = material();
                 if (result != Result::Fine) return result;
+                ++held;
             } else if (token == "{") {
                 skipToClose();
             }
         }
+        // With none, the engine gives the mesh one default material.
+        if (read > 0 && highest >= std::max<uint64_t>(held, 1)) {
+            return damaged(reason, "uses material " + std::to_string(highest) + " of the " + std::to_string(held) +
+                                       " it holds");
+        }
+        return Result::Fine;
     }
 
     // Vertex attributes packed as integers: the engine reads one element size per vertex from
     // the packed values, whatever their count.
     Result declData(uint64_t vertices, std::string& reason) {
-        if (!head()) return Result::EngineRefuses;
+        if (!head()) return Result::Malformed;
         uint64_t elements = 0;
         if (count(elements, 8, "vertex elements", reason) != Result::Fine) return Result::Damaged;
         if (elements > kMaxDeclElements) {
@@ -515,7 +541,7 @@ private:
     }
 
     Result fvfData(uint64_t vertices, std::string& reason) {
-        if (!head()) return Result::EngineRefuses;
+        if (!head()) return Result::Malformed;
         uint64_t format = 0;
         if (!nextNumber(format)) return damaged(reason, "ends inside its FVFData");
         uint64_t values = 0;
@@ -533,22 +559,24 @@ private:
         return Result::Fine;
     }
 
-    Result skinWeights(std::string& reason) {
-        if (!head()) return Result::EngineRefuses;
-        if (nextToken().empty()) return Result::EngineRefuses;  // the bone's name
+    Result skinWeights(uint64_t vertices, std::string& reason) {
+        if (!head()) return Result::Malformed;
+        if (nextToken().empty()) return Result::Malformed;  // the bone's name
         uint64_t weights = 0;
         // Each weight is a vertex index and a strength.
         if (count(weights, 4, "skin weights", reason) != Result::Fine) return Result::Damaged;
+        // The engine maps a weight of a vertex out of range to vertex 0, which must be there.
+        if (weights > 0 && vertices == 0) return damaged(reason, "has skin weights for a mesh without vertices");
         if (!skipNumbers(weights) || !skipFloats(weights + 16)) return damaged(reason, "ends inside its skin weights");
         skipToClose();
         return Result::Fine;
     }
 
     Result animationKey(std::string& reason) {
-        if (!head()) return Result::EngineRefuses;
+        if (!head()) return Result::Malformed;
         uint64_t type = 0;
         if (!nextNumber(type)) return damaged(reason, "ends inside an animation key");
-        if (type > 4) return Result::EngineRefuses;
+        if (type > 4) return Result::Malformed;
         uint64_t keys = 0;
         // Each key is a time, a value count and at least three values.
         if (count(keys, 10, "animation keys", reason) != Result::Fine) return Result::Damaged;
@@ -556,7 +584,7 @@ private:
         for (uint64_t k = 0; k < keys; ++k) {
             uint64_t n = 0;
             if (!skipNumbers(1) || !nextNumber(n)) return damaged(reason, "ends inside its animation keys");
-            if (n != values) return Result::EngineRefuses;  // the engine checks the value count
+            if (n != values) return Result::Malformed;  // the engine checks the value count
             if (!skipFloats(values)) return damaged(reason, "ends inside its animation keys");
         }
         skipToClose();
