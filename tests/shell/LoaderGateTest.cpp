@@ -57,11 +57,16 @@ protected:
         return buffer;
     }
 
+    // A file without its last two bytes, as a copy cut short leaves it.
+    static std::vector<uint8_t> cut(std::vector<uint8_t> data) {
+        data.resize(data.size() - 2);
+        return data;
+    }
+
     // Expects `name` refused with a log line naming it and telling `reason`, and its file closed
     // for every loader after the gate.
     void expectRefused(GateReadFile* f, const std::string& name, const std::string& reason) {
         EXPECT_TRUE(f->isRefused()) << name;
-        EXPECT_EQ(f->getSize(), 0) << name;
         bool logged = false;
         for (const std::string& line : log.lines) {
             if (line.find("Damaged game data, not loaded: " + name) != std::string::npos &&
@@ -109,6 +114,9 @@ TEST_F(LoaderGateTest, PicturesAreToldByContentAndCheckedBeforeTheEngineDecodesT
         {"tall.jpg", jpeg(16, 20000), "is 16 x 20000 pixels"},
         {"jpeg_named.png", jpeg(65500, 65500), "is 65500 x 65500 pixels"},
         {"dense.jpg", jpeg(16000, 16000), "pixels in 23 bytes"},
+        // The engine's JPEG source skips segments and reads on at the end without bounds.
+        {"cut.jpg", cut(encoded("cut.jpg")), "ends inside its picture data"},
+        {"long_segment.jpg", {0xFF, 0xD8, 0xFF, 0xE1, 0xFF, 0xF0, 'E', 'x', 'i', 'f', 0xFF, 0xD9}, "past its end"},
         {"tga_named.png", tga(65535, 65535, false), "is not a BMP, PNG or JPEG picture"},
         {"tga_packet.png", tga(1, 1, true), "is not a BMP, PNG or JPEG picture"},
         {"text.png", bytes("not a picture at all"), "is not a BMP, PNG or JPEG picture"},
@@ -178,20 +186,23 @@ TEST_F(LoaderGateTest, MeshesAreCheckedBeforeTheEngineLoadsThem) {
         {"huge_binary.x", binaryMesh(2000000000), "declares 2000000000 vertices"},
         {"long_name.x", binaryMeshWithName(2147483632), "name that claims 2147483632 bytes"},
         {"deep.x", bytes(deepFrames), "nests its objects more than 256 deep"},
+        // The engine compares names as C strings: this is a mesh to it, with a face past its
+        // vertices.
+        {"zero_byte.x", bytes("xof 0303txt 0032\nMesh" + std::string(1, '\0') + "Frame {\n 3;\n 0;0;0;,1;1;1;,2;2;2;;\n 1;\n 3;0,1,7;;\n}\n"),
+         "face 0 uses vertex 7 of 3"},
         {"zipped.x", bytes("xof 0303tzip0032" + std::string(64, 'z')), "is a compressed mesh"},
         {"picture.x", png(16, 16), "is not a text or binary .x mesh"},
-        // A frame that happens to be called Mesh is the engine's to read.
-        {"named.x", bytes("xof 0303txt 0032\nFrame Mesh {\n 2000000000;\n}\n"), nullptr},
+        // A frame called Mesh holds no mesh; read as one, this would be 2000000000 vertices.
+        {"named.x", bytes("xof 0303txt 0032\nFrame Mesh {\n 2000000000;\n}\n"), "is not a well-formed mesh"},
+        {"frame_loop.x", bytes("xof 0303txt 0032\nFrame A {\n Frame A {\n }\n}\n"), "has two frames named A"},
     };
     for (const auto& c : cases) {
         log.lines.clear();
         GateReadFile* f = file(c.name, c.data);
         scene::IAnimatedMesh* mesh = scene->getMesh(f);
         if (!c.refusal) {
-            if (std::string(c.name) != "named.x") {
-                ASSERT_NE(mesh, nullptr) << c.name << "\n" << (log.lines.empty() ? "" : log.lines.back());
-                EXPECT_GE(mesh->getMesh(0)->getMeshBufferCount(), 1u) << c.name;
-            }
+            ASSERT_NE(mesh, nullptr) << c.name << "\n" << (log.lines.empty() ? "" : log.lines.back());
+            EXPECT_GE(mesh->getMesh(0)->getMeshBufferCount(), 1u) << c.name;
             EXPECT_FALSE(log.contains("Damaged game data")) << c.name;
         } else {
             EXPECT_EQ(mesh, nullptr) << c.name;
@@ -232,16 +243,18 @@ TEST_F(LoaderGateTest, TheShippedDataPasses) {
     EXPECT_GT(meshes, 20);
 }
 
-// A file the engine's own loaders get after the gate refused it reads as nothing at all.
-TEST_F(LoaderGateTest, ARefusedFileIsEmptyForEveryLoaderAfterTheGate) {
+// A file the engine's own loaders get after the gate refused it reads as a few zero bytes.
+TEST_F(LoaderGateTest, ARefusedFileReadsAsZerosForEveryLoaderAfterTheGate) {
     GateReadFile* f = file("font.bmp", bmp(60000, 60000, 32, 64));
     f->refuse();
     unsigned char header[54];
     std::memset(header, 0xAB, sizeof header);
-    EXPECT_EQ(f->read(header, sizeof header), 0);
-    EXPECT_EQ(header[0], 0);  // a decoder that ignores the count sees zeros, never old bytes
+    EXPECT_EQ(f->read(header, sizeof header), 54);
+    EXPECT_EQ(header[0], 0);  // zeros, never the refused bytes
     EXPECT_EQ(header[53], 0);
-    EXPECT_EQ(f->getSize(), 0);
+    std::memset(header, 0xAB, sizeof header);
+    EXPECT_EQ(f->read(header, sizeof header), 10);  // at the end, a short read zeroes all it was given
+    EXPECT_EQ(header[53], 0);
     // The engine's whole chain, by name and then by content, and each of its loaders that would
     // take the file by content.
     EXPECT_EQ(driver->createImageFromFile(f), nullptr);

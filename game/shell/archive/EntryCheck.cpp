@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 #include <vector>
 
 namespace {
@@ -18,124 +19,99 @@ constexpr int kMaxDepth = 256;
 // A vertex declaration has at most this many elements (the format's own limit).
 constexpr uint64_t kMaxDeclElements = 64;
 
-// Walks a mesh the way the engine's .x loader reads it: the same tokens, the same numbers in the
-// same order, so that every count is seen where the loader sizes its arrays by it. Text tokens
-// split at blanks and ; , { } with numbers found by skipping to the next sign, point or digit;
-// binary tokens are typed records, and numbers come from integer and float lists.
+// Walks a mesh the way the engine's .x loader reads it: the same objects, tokens and numbers in
+// the same order, so that every count is seen where the loader sizes its arrays by it. Where the
+// loader would give up, the walk refuses the mesh: the loader stops reading but still builds the
+// meshes it has half read, from arrays sized by their counts and never filled. Text tokens split
+// at blanks and ; , { } with numbers found by skipping to the next sign, point or digit; binary
+// tokens are typed records, and numbers come from integer and float lists.
 class MeshWalk {
 public:
     MeshWalk(const char* begin, const char* end, bool binary, unsigned floatSize)
-        : p(begin), end(end), binary(binary), floatSize(floatSize) {}
+        : begin(begin), p(begin), end(end), binary(binary), floatSize(floatSize) {}
 
-    // How a check ended: the mesh is fine so far, it is not well formed (the engine's loader
-    // stops reading there but goes on to build the meshes it has half read, from arrays sized by
-    // their counts and not yet filled), or it is damaged in a way the engine would not survive.
-    enum class Result { Fine, Malformed, Damaged };
-
-    Result walk(std::string& reason) {
-        const Result result = objects(reason);
-        if (!damage.empty()) {
-            reason = damage;
-            return Result::Damaged;
+    // True when the engine may load the mesh; otherwise `reason` says why not.
+    bool walk(std::string& reason) {
+        for (;;) {
+            const std::string token = nextToken();
+            if (!damage.empty()) break;
+            if (token.empty()) return true;  // the end of the file
+            if (!dataObject(token)) break;
         }
-        if (result == Result::Malformed) {
-            reason = "is not a well-formed mesh";
-            return Result::Damaged;
-        }
-        return result;
+        reason = damage.empty() ? std::string("is not a well-formed mesh") : damage;
+        return false;
     }
 
 private:
-    Result objects(std::string& reason) {
-        std::string previous;
-        for (;;) {
-            const std::string token = nextToken();
-            if (token.empty()) return Result::Fine;
-            Result result = Result::Fine;
-            bool object = false;
-            if (token == "template") {
-                skipObject();
-                object = true;
-            } else if (startsObject(previous)) {
-                object = true;
-                if (token == "Mesh") {
-                    result = mesh(reason);
-                } else if (token == "FrameTransformMatrix") {
-                    result = fixedNumbers(16);
-                } else if (token == "Material") {
-                    result = material();
-                } else if (token == "AnimationKey") {
-                    result = animationKey(reason);
-                } else {
-                    object = false;
-                }
-            }
-            if (result != Result::Fine) return result;
-            previous = object ? "}" : token;
-        }
-    }
+    // --- failures ---
 
-    // A data object's type name follows a brace or a semicolon (or opens the file); elsewhere the
-    // same word is an object's own name.
-    static bool startsObject(const std::string& previous) {
-        return previous.empty() || previous == "{" || previous == "}" || previous == ";" || previous == "," ||
-               previous[0] == '<';
+    // Damage the engine would not survive; nothing after it is read.
+    bool fail(const std::string& text) {
+        if (damage.empty()) damage = text;
+        p = end;
+        return false;
     }
 
     uint64_t remaining() const { return static_cast<uint64_t>(end - p); }
 
-    void setDamage(const std::string& text) {
-        if (damage.empty()) damage = text;
-        p = end;  // nothing after the damage is read
-    }
-
     // --- tokens ---
 
+    // The engine compares a token with a name as C strings: a token holding a zero byte is the
+    // name before it, and one that starts with a zero byte is no name at all.
+    static std::string asName(const std::string& raw) {
+        if (raw.empty() || raw[0] != '\0') return raw.substr(0, raw.find('\0'));
+        return std::string("\x01");
+    }
+
     std::string nextToken() {
-        std::string token = binary ? nextBinaryToken() : nextTextToken();
+        lastRaw = binary ? nextBinaryToken() : nextTextToken();
+        std::string token = asName(lastRaw);
         if (token == "{" && ++depth > kMaxDepth) {
-            setDamage("nests its objects more than " + std::to_string(kMaxDepth) + " deep");
+            fail("nests its objects more than " + std::to_string(kMaxDepth) + " deep");
             return std::string();
         }
         if (token == "}") --depth;
         return token;
     }
 
+    static std::string lower(std::string text) {
+        for (char& c : text) {
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        }
+        return text;
+    }
+
+    static bool blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
     void skipLine() {
         while (p < end && *p != '\n' && *p != '\r') ++p;
+        if (p < end) ++p;
     }
 
     bool atComment() const { return *p == '#' || (*p == '/' && p + 1 < end && p[1] == '/'); }
 
-    std::string nextTextToken() {
+    void skipBlanks() {
         for (;;) {
-            while (p < end && (*p == ' ' || (*p >= '\t' && *p <= '\r'))) ++p;
-            if (p >= end) return std::string();
-            if (!atComment()) break;
+            while (p < end && blank(*p)) ++p;
+            if (p >= end || !atComment()) return;
             skipLine();
         }
+    }
+
+    std::string nextTextToken() {
+        skipBlanks();
+        if (p >= end) return std::string();
         if (*p == ';' || *p == ',' || *p == '{' || *p == '}') return std::string(1, *p++);
         const char* start = p;
-        if (*p == '"') {
-            // A quoted name is one token, whatever it holds.
-            ++p;
-            while (p < end && *p != '"') ++p;
-            if (p < end) ++p;
-            return std::string(start, p);
-        }
-        while (p < end && !(*p == ' ' || (*p >= '\t' && *p <= '\r')) && *p != ';' && *p != ',' && *p != '{' &&
-               *p != '}') {
-            ++p;
-        }
+        while (p < end && !blank(*p) && *p != ';' && *p != ',' && *p != '{' && *p != '}') ++p;
         return std::string(start, p);
     }
 
     // Takes `bytes` from the binary stream; false (and damage) when the file ends first.
     bool take(uint64_t bytes, const char* what) {
         if (bytes > remaining()) {
-            setDamage(std::string("has a ") + what + " that claims " + std::to_string(bytes) + " bytes, more than its remaining " +
-                      std::to_string(remaining()));
-            return false;
+            return fail(std::string("has a ") + what + " that claims " + std::to_string(bytes) +
+                        " bytes, more than its remaining " + std::to_string(remaining()));
         }
         p += bytes;
         return true;
@@ -166,7 +142,7 @@ private:
                 if (!take(static_cast<uint64_t>(length) + (type == 2 ? 2 : 0), type == 1 ? "name" : "string")) {
                     return std::string();
                 }
-                return type == 1 ? std::string(p - length, p) : "\"" + std::string(p - length - 2, p - 2) + "\"";
+                return type == 1 ? std::string(p - length, p) : std::string(p - length - 2, p - 2);
             case 3:
                 return take(4, "number") ? "<integer>" : std::string();
             case 5:
@@ -194,13 +170,53 @@ private:
         }
     }
 
+    // `count` semicolons, as the engine checks for them in text: when the next token is not
+    // one, it steps back a single character, whatever the token's length. Binary has none.
+    bool semicolons(int count) {
+        if (binary) return true;
+        for (int i = 0; i < count; ++i) {
+            if (nextToken() != ";") {
+                if (p > begin) --p;
+                return false;
+            }
+        }
+        return true;
+    }
+
+    bool closingBrace() { return nextToken() == "}"; }
+
+    // A quoted string and its semicolon (text); a token (binary).
+    bool quoted() {
+        if (binary) {
+            nextToken();
+            return damage.empty();
+        }
+        skipBlanks();
+        if (p >= end || *p != '"') return false;
+        ++p;
+        while (p < end && *p != '"') ++p;
+        if (p + 1 >= end || p[1] != ';') return false;
+        p += 2;
+        return true;
+    }
+
     // --- numbers ---
 
     // The next integer as the engine reads it (at most 0xFFFFFFFF). False when the file ends.
-    bool nextNumber(uint64_t& value) { return binary ? binaryNumber(4, value) : textInteger(value); }
-    bool nextFloat() {
+    bool integer(uint64_t& value) { return binary ? binaryNumber(4, value) : textInteger(value); }
+    bool floats(uint64_t count) {
+        for (uint64_t i = 0; i < count; ++i) {
+            uint64_t ignored = 0;
+            if (!(binary ? binaryNumber(floatSize, ignored) : textFloat())) return false;
+        }
+        return true;
+    }
+    bool integers(uint64_t count) {
         uint64_t ignored = 0;
-        return binary ? binaryNumber(floatSize, ignored) : textFloat();
+        for (uint64_t i = 0; i < count; ++i) {
+            if (!integer(ignored)) return false;
+        }
+        return true;
     }
 
     // Skips to the next sign, point or digit, past comments.
@@ -253,9 +269,8 @@ private:
                 uint32_t count = 0;
                 if (!dword(count)) return false;
                 if (static_cast<uint64_t>(count) * 4 > remaining()) {
-                    setDamage("has a number list of " + std::to_string(count) + " entries, more than its remaining " +
-                              std::to_string(remaining()) + " bytes hold");
-                    return false;
+                    return fail("has a number list of " + std::to_string(count) + " entries, more than its remaining " +
+                                std::to_string(remaining()) + " bytes hold");
                 }
                 listLeft = count;
             } else {
@@ -275,329 +290,403 @@ private:
         return true;
     }
 
-    bool skipFloats(uint64_t count) {
-        for (uint64_t i = 0; i < count; ++i) {
-            if (!nextFloat()) return false;
+    // A count that must leave at least `bytesEach` bytes for each of its items.
+    bool count(uint64_t& value, uint64_t bytesEach, const char* what) {
+        if (!integer(value)) return fail(std::string("ends before its ") + what + " count");
+        if (value > remaining() / bytesEach) {
+            return fail("declares " + std::to_string(value) + " " + what + ", more than its remaining " +
+                        std::to_string(remaining()) + " bytes can hold");
         }
         return true;
     }
 
-    bool skipNumbers(uint64_t count) {
-        uint64_t ignored = 0;
-        for (uint64_t i = 0; i < count; ++i) {
-            if (!nextNumber(ignored)) return false;
-        }
-        return true;
+    // --- objects, as the engine's loader reads them ---
+
+    // The object's optional name and opening brace.
+    bool head(std::string* name = nullptr) {
+        const std::string first = nextToken();
+        if (first == "{") return true;
+        if (name) *name = first;
+        lastNameLength = lastRaw.size();
+        return !first.empty() && nextToken() == "{";
     }
 
-    // --- objects ---
+    bool dataObject(const std::string& token) {
+        if (token == "template") return templateObject();
+        if (token == "Frame") return frame();
+        if (token == "Mesh") return mesh();
+        if (token == "AnimationSet") return animationSet();
+        if (token == "Material") {
+            nextToken();  // the material's name
+            return material();
+        }
+        if (token == "}") return true;
+        return unknown();
+    }
 
-    // Past the closing brace of the object whose opening brace was read last.
-    void skipToClose() {
-        int level = 0;
+    bool templateObject() {
+        if (!head()) return false;
+        nextToken();
         for (;;) {
             const std::string token = nextToken();
-            if (token.empty()) return;
-            if (token == "{") ++level;
-            if (token == "}" && level-- == 0) return;
+            if (token == "}") return true;
+            if (token.empty()) return false;
         }
     }
 
-    // Past an object's optional name and its whole body.
-    void skipObject() {
+    bool unknown() {
         for (;;) {
             const std::string token = nextToken();
-            if (token.empty()) return;
+            if (token.empty()) return false;
             if (token == "{") break;
         }
-        skipToClose();
-    }
-
-    // The object's optional name and opening brace; false when they are not there.
-    bool head() {
-        const std::string first = nextToken();
-        return first == "{" || (!first.empty() && nextToken() == "{");
-    }
-
-    Result damaged(std::string& reason, const std::string& text) {
-        reason = text;
-        return Result::Damaged;
-    }
-
-    // A count that must leave at least `bytesEach` bytes for each of its items.
-    Result count(uint64_t& value, uint64_t bytesEach, const char* what, std::string& reason) {
-        if (!nextNumber(value)) {
-            return damage.empty() ? damaged(reason, std::string("ends before its ") + what + " count") : Result::Damaged;
+        for (int level = 1; level > 0;) {
+            const std::string token = nextToken();
+            if (token.empty()) return false;
+            if (token == "{") ++level;
+            if (token == "}") --level;
         }
-        if (value > remaining() / bytesEach) {
-            return damaged(reason, "declares " + std::to_string(value) + " " + what + ", more than its remaining " +
-                                       std::to_string(remaining()) + " bytes can hold");
+        return true;
+    }
+
+    bool frame() {
+        std::string name;
+        if (!head(&name)) return false;
+        // The engine joins a frame to an earlier frame of the same name: under itself, that
+        // makes a loop its skeleton code never leaves. Its names compare as C strings of the
+        // same length.
+        const std::string key = name + '\x02' + std::to_string(lastNameLength);
+        if (!name.empty() && !frameNames.insert(key).second) return fail("has two frames named " + name);
+        for (;;) {
+            const std::string token = nextToken();
+            if (token.empty()) return false;
+            if (token == "}") return true;
+            bool fine = true;
+            if (token == "Frame") {
+                fine = frame();
+            } else if (token == "FrameTransformMatrix") {
+                fine = head() && floats(16) && (semicolons(1), true) && (semicolons(1), closingBrace());
+            } else if (token == "Mesh") {
+                fine = mesh();
+            } else {
+                fine = unknown();
+            }
+            if (!fine) return false;
         }
-        return Result::Fine;
     }
 
-    // An object of a fixed set of numbers the engine reads before its closing brace.
-    Result fixedNumbers(uint64_t floats) {
-        if (!head()) return Result::Malformed;
-        if (!skipFloats(floats)) return Result::Malformed;
-        skipToClose();
-        return Result::Fine;
+    bool material() {
+        if (!head()) return false;
+        // Face colour, power, specular and emissive colours, each with its semicolons.
+        if (!floats(4)) return false;
+        semicolons(1);
+        semicolons(1);
+        if (!floats(1)) return false;
+        if (!floats(3)) return false;
+        semicolons(1);
+        semicolons(1);
+        if (!floats(3)) return false;
+        semicolons(1);
+        semicolons(1);
+        for (;;) {
+            const std::string token = nextToken();
+            if (token.empty()) return false;
+            if (token == "}") return true;
+            if (lower(token) == "texturefilename" || lower(token) == "normalmapfilename") {
+                if (!head() || !quoted() || !closingBrace()) return false;
+            } else if (!unknown()) {
+                return false;
+            }
+        }
     }
 
-    Result material() {
-        if (!head()) return Result::Malformed;
-        // Face colour, power, specular and emissive colours.
-        if (!skipFloats(11)) return Result::Malformed;
-        skipToClose();
-        return Result::Fine;
-    }
-
-    Result mesh(std::string& reason) {
-        if (!head()) return Result::Malformed;
+    bool mesh() {
+        if (!head()) return false;
         uint64_t vertices = 0;
         // Each vertex is three numbers, each at least a digit and a separator.
-        if (count(vertices, 6, "vertices", reason) != Result::Fine) return Result::Damaged;
-        if (!skipFloats(vertices * 3)) return damaged(reason, "ends inside its vertex list");
+        if (!count(vertices, 6, "vertices")) return false;
+        for (uint64_t v = 0; v < vertices; ++v) {
+            if (!floats(3)) return fail("ends inside its vertex list");
+        }
+        semicolons(2);
         uint64_t faces = 0;
         // Each face is a corner count and at least three corners.
-        if (count(faces, 8, "faces", reason) != Result::Fine) return Result::Damaged;
+        if (!count(faces, 8, "faces")) return false;
         std::vector<uint32_t> corners(static_cast<std::size_t>(faces));
         for (uint64_t f = 0; f < faces; ++f) {
             uint64_t n = 0;
-            if (count(n, 2, "face corners", reason) != Result::Fine) return Result::Damaged;
-            if (n < 3) return Result::Malformed;
+            if (!count(n, 2, "face corners")) return false;
+            if (n < 3) return false;
             // The engine keeps a face's triangle corners in 16 bits.
-            if ((n - 2) * 3 > 0xFFFF) return damaged(reason, "face " + std::to_string(f) + " has " + std::to_string(n) + " corners");
+            if ((n - 2) * 3 > 0xFFFF) return fail("face " + std::to_string(f) + " has " + std::to_string(n) + " corners");
             corners[f] = static_cast<uint32_t>(n);
             for (uint64_t c = 0; c < n; ++c) {
                 uint64_t index = 0;
-                if (!nextNumber(index)) return damaged(reason, "ends inside its face list");
+                if (!integer(index)) return fail("ends inside its face list");
                 if (index >= vertices) {
-                    return damaged(reason, "face " + std::to_string(f) + " uses vertex " + std::to_string(index) +
-                                               " of " + std::to_string(vertices));
+                    return fail("face " + std::to_string(f) + " uses vertex " + std::to_string(index) + " of " +
+                                std::to_string(vertices));
                 }
             }
         }
+        semicolons(2);
 
-        // The objects inside the mesh, up to its closing brace.
-        std::string previous = ";";
         for (;;) {
             const std::string token = nextToken();
-            if (token.empty()) return Result::Malformed;  // the mesh never closes
-            if (token == "}") return Result::Fine;
-            if (token == "{") {
-                skipToClose();  // the body of an object that is not checked
-                previous = "}";
-                continue;
-            }
-            Result result = Result::Fine;
-            bool checked = true;
-            if (!startsObject(previous)) {
-                checked = false;  // an object's own name
-            } else if (token == "MeshNormals") {
-                result = normals(corners, reason);
+            if (token.empty()) return false;
+            if (token == "}") return true;
+            bool fine = true;
+            if (token == "MeshNormals") {
+                fine = normals(corners);
             } else if (token == "MeshTextureCoords") {
-                result = textureCoords(vertices, reason);
+                fine = textureCoords(vertices);
             } else if (token == "MeshVertexColors") {
-                result = vertexColors(vertices, reason);
+                fine = vertexColors(vertices);
             } else if (token == "MeshMaterialList") {
-                result = materialList(faces, reason);
+                fine = materialList(faces);
             } else if (token == "DeclData") {
-                result = declData(vertices, reason);
+                fine = declData(vertices);
             } else if (token == "FVFData") {
-                result = fvfData(vertices, reason);
-            } else if (token == "SkinWeights") {
-                result = skinWeights(vertices, reason);
+                fine = fvfData(vertices);
             } else if (token == "XSkinMeshHeader") {
-                result = head() && skipNumbers(3) ? (skipToClose(), Result::Fine) : Result::Malformed;
+                fine = head() && integers(3) && (binary || nextToken() == ";" || true) && closingBrace();
+            } else if (token == "SkinWeights") {
+                fine = skinWeights(vertices);
             } else {
-                checked = false;
+                fine = unknown();
             }
-            if (result != Result::Fine) return result;
-            previous = checked ? "}" : token;
+            if (!fine) return false;
         }
     }
 
-    Result normals(const std::vector<uint32_t>& corners, std::string& reason) {
-        if (!head()) return Result::Malformed;
+    bool normals(const std::vector<uint32_t>& corners) {
+        if (!head()) return false;
         uint64_t normalCount = 0;
-        if (count(normalCount, 6, "normals", reason) != Result::Fine) return Result::Damaged;
-        if (!skipFloats(normalCount * 3)) return damaged(reason, "ends inside its normal list");
+        if (!count(normalCount, 6, "normals")) return false;
+        for (uint64_t n = 0; n < normalCount; ++n) {
+            if (!floats(3)) return fail("ends inside its normal list");
+        }
+        semicolons(2);
         uint64_t faceNormals = 0;
-        if (count(faceNormals, 8, "face normals", reason) != Result::Fine) return Result::Damaged;
+        if (!count(faceNormals, 8, "face normals")) return false;
         if (faceNormals > corners.size()) {
-            return damaged(reason, "declares " + std::to_string(faceNormals) + " face normals for " +
-                                       std::to_string(corners.size()) + " faces");
+            return fail("declares " + std::to_string(faceNormals) + " face normals for " +
+                        std::to_string(corners.size()) + " faces");
         }
         for (uint64_t f = 0; f < faceNormals; ++f) {
             uint64_t n = 0;
-            if (!nextNumber(n)) return damaged(reason, "ends inside its face normal list");
-            if (n != corners[f]) return Result::Malformed;  // the engine checks that the corners match
+            if (!integer(n)) return fail("ends inside its face normal list");
+            if (n != corners[f]) return false;  // the engine stops at corners that do not match
             for (uint64_t c = 0; c < n; ++c) {
                 uint64_t index = 0;
-                if (!nextNumber(index)) return damaged(reason, "ends inside its face normal list");
+                if (!integer(index)) return fail("ends inside its face normal list");
                 if (index >= normalCount) {
-                    return damaged(reason, "face " + std::to_string(f) + " uses normal " + std::to_string(index) +
-                                               " of " + std::to_string(normalCount));
+                    return fail("face " + std::to_string(f) + " uses normal " + std::to_string(index) + " of " +
+                                std::to_string(normalCount));
                 }
             }
         }
-        skipToClose();
-        return Result::Fine;
+        semicolons(2);
+        return closingBrace();
     }
 
-    Result textureCoords(uint64_t vertices, std::string& reason) {
-        if (!head()) return Result::Malformed;
+    bool textureCoords(uint64_t vertices) {
+        if (!head()) return false;
         uint64_t coords = 0;
-        if (count(coords, 4, "texture coordinates", reason) != Result::Fine) return Result::Damaged;
+        if (!count(coords, 4, "texture coordinates")) return false;
         if (coords > vertices) {
             // The engine writes one per vertex, from the first.
-            return damaged(reason, "declares " + std::to_string(coords) + " texture coordinates for " +
-                                       std::to_string(vertices) + " vertices");
+            return fail("declares " + std::to_string(coords) + " texture coordinates for " + std::to_string(vertices) +
+                        " vertices");
         }
-        if (!skipFloats(coords * 2)) return damaged(reason, "ends inside its texture coordinates");
-        skipToClose();
-        return Result::Fine;
+        for (uint64_t c = 0; c < coords; ++c) {
+            if (!floats(2)) return fail("ends inside its texture coordinates");
+        }
+        semicolons(2);
+        return closingBrace();
     }
 
-    Result vertexColors(uint64_t vertices, std::string& reason) {
-        if (!head()) return Result::Malformed;
+    bool vertexColors(uint64_t vertices) {
+        if (!head()) return false;
         uint64_t colours = 0;
-        if (count(colours, 10, "vertex colours", reason) != Result::Fine) return Result::Damaged;
+        if (!count(colours, 10, "vertex colours")) return false;
         for (uint64_t i = 0; i < colours; ++i) {
             uint64_t index = 0;
-            if (!nextNumber(index)) return damaged(reason, "ends inside its vertex colours");
-            if (index >= vertices) return Result::Malformed;  // the engine checks this one
-            if (!skipFloats(4)) return damaged(reason, "ends inside its vertex colours");
+            if (!integer(index)) return fail("ends inside its vertex colours");
+            if (index >= vertices) return false;  // the engine stops there
+            if (!floats(4)) return fail("ends inside its vertex colours");
+            semicolons(1);
+            semicolons(1);
         }
-        skipToClose();
-        return Result::Fine;
+        semicolons(1);
+        return closingBrace();
     }
 
-    Result materialList(uint64_t faces, std::string& reason) {
-        if (!head()) return Result::Malformed;
+    bool materialList(uint64_t faces) {
+        if (!head()) return false;
         uint64_t materials = 0;
         // Each material is at least a reference in braces.
-        if (count(materials, 3, "materials", reason) != Result::Fine) return Result::Damaged;
+        if (!count(materials, 3, "materials")) return false;
         uint64_t faceIndices = 0;
-        if (count(faceIndices, 2, "face materials", reason) != Result::Fine) return Result::Damaged;
+        if (!count(faceIndices, 2, "face materials")) return false;
         const uint64_t read = std::min(faceIndices, faces);
         uint64_t highest = 0;
         for (uint64_t f = 0; f < read; ++f) {
             uint64_t index = 0;
-            if (!nextNumber(index)) return damaged(reason, "ends inside its face material list");
+            if (!integer(index)) return fail("ends inside its face material list");
             highest = std::max(highest, index);
         }
+        if (!binary && p < end && *p == ';') ++p;
         // The materials themselves, up to the list's closing brace. A reference to a material
         // elsewhere counts as none: the engine adds one only when it finds the name.
         uint64_t held = 0;
         for (;;) {
             const std::string token = nextToken();
-            if (token.empty()) return Result::Malformed;
+            if (token.empty()) return false;
             if (token == "}") break;
-            if (token == "Material") {
-                const Result result = material();
-                if (result != Result::Fine) return result;
+            if (token == "{") {
+                nextToken();
+                nextToken();
+            } else if (token == "Material") {
                 ++held;
-            } else if (token == "{") {
-                skipToClose();
+                if (!material()) return false;
+            } else if (token != ";" && !unknown()) {
+                return false;
             }
         }
         // With none, the engine gives the mesh one default material.
         if (read > 0 && highest >= std::max<uint64_t>(held, 1)) {
-            return damaged(reason, "uses material " + std::to_string(highest) + " of the " + std::to_string(held) +
-                                       " it holds");
+            return fail("uses material " + std::to_string(highest) + " of the " + std::to_string(held) + " it holds");
         }
-        return Result::Fine;
+        return true;
     }
 
     // Vertex attributes packed as integers: the engine reads one element size per vertex from
     // the packed values, whatever their count.
-    Result declData(uint64_t vertices, std::string& reason) {
-        if (!head()) return Result::Malformed;
+    bool declData(uint64_t vertices) {
+        if (!head()) return false;
         uint64_t elements = 0;
-        if (count(elements, 8, "vertex elements", reason) != Result::Fine) return Result::Damaged;
+        if (!count(elements, 8, "vertex elements")) return false;
         if (elements > kMaxDeclElements) {
-            return damaged(reason, "declares " + std::to_string(elements) + " vertex elements, more than " +
-                                       std::to_string(kMaxDeclElements));
+            return fail("declares " + std::to_string(elements) + " vertex elements, more than " +
+                        std::to_string(kMaxDeclElements));
         }
         static const unsigned kTypeBytes[17] = {4, 8, 12, 16, 4, 4, 4, 8, 4, 4, 8, 4, 8, 4, 4, 4, 8};
         uint64_t vertexBytes = 0;
         for (uint64_t e = 0; e < elements; ++e) {
             uint64_t type = 0;
-            if (!nextNumber(type) || !skipNumbers(3)) return damaged(reason, "ends inside its vertex elements");
+            if (!integer(type) || !integers(3)) return fail("ends inside its vertex elements");
             if (type < 17) vertexBytes += kTypeBytes[type];
         }
         uint64_t values = 0;
-        if (count(values, 2, "DeclData values", reason) != Result::Fine) return Result::Damaged;
+        if (!count(values, 2, "DeclData values")) return false;
         if (vertices * vertexBytes > values * 4) {
-            return damaged(reason, "DeclData holds " + std::to_string(values * 4) + " bytes for " +
-                                       std::to_string(vertices) + " vertices of " + std::to_string(vertexBytes) +
-                                       " bytes");
+            return fail("DeclData holds " + std::to_string(values * 4) + " bytes for " + std::to_string(vertices) +
+                        " vertices of " + std::to_string(vertexBytes) + " bytes");
         }
-        if (!skipNumbers(values)) return damaged(reason, "ends inside its DeclData values");
-        skipToClose();
-        return Result::Fine;
+        if (!integers(values)) return fail("ends inside its DeclData values");
+        semicolons(1);
+        return closingBrace();
     }
 
-    Result fvfData(uint64_t vertices, std::string& reason) {
-        if (!head()) return Result::Malformed;
+    bool fvfData(uint64_t vertices) {
+        if (!head()) return false;
         uint64_t format = 0;
-        if (!nextNumber(format)) return damaged(reason, "ends inside its FVFData");
+        if (!integer(format)) return fail("ends inside its FVFData");
         uint64_t values = 0;
-        if (count(values, 2, "FVFData values", reason) != Result::Fine) return Result::Damaged;
+        if (!count(values, 2, "FVFData values")) return false;
         if ((format & 0x102) && vertices > 0) {
             // The engine reads a second coordinate pair per vertex, `stride` bytes apart.
             const uint64_t stride = ((format >> 8) & 0xF) * 8;
             if ((vertices - 1) * stride + 8 > values * 4) {
-                return damaged(reason, "FVFData holds " + std::to_string(values * 4) + " bytes for " +
-                                           std::to_string(vertices) + " vertices");
+                return fail("FVFData holds " + std::to_string(values * 4) + " bytes for " + std::to_string(vertices) +
+                            " vertices");
             }
         }
-        if (!skipNumbers(values)) return damaged(reason, "ends inside its FVFData values");
-        skipToClose();
-        return Result::Fine;
+        if (!integers(values)) return fail("ends inside its FVFData values");
+        semicolons(1);
+        return closingBrace();
     }
 
-    Result skinWeights(uint64_t vertices, std::string& reason) {
-        if (!head()) return Result::Malformed;
-        if (nextToken().empty()) return Result::Malformed;  // the bone's name
+    bool skinWeights(uint64_t vertices) {
+        if (!head() || !quoted()) return false;
         uint64_t weights = 0;
         // Each weight is a vertex index and a strength.
-        if (count(weights, 4, "skin weights", reason) != Result::Fine) return Result::Damaged;
+        if (!count(weights, 4, "skin weights")) return false;
         // The engine maps a weight of a vertex out of range to vertex 0, which must be there.
-        if (weights > 0 && vertices == 0) return damaged(reason, "has skin weights for a mesh without vertices");
-        if (!skipNumbers(weights) || !skipFloats(weights + 16)) return damaged(reason, "ends inside its skin weights");
-        skipToClose();
-        return Result::Fine;
+        if (weights > 0 && vertices == 0) return fail("has skin weights for a mesh without vertices");
+        if (!integers(weights) || !floats(weights + 16)) return fail("ends inside its skin weights");
+        semicolons(1);
+        semicolons(1);
+        return closingBrace();
     }
 
-    Result animationKey(std::string& reason) {
-        if (!head()) return Result::Malformed;
+    bool animationSet() {
+        if (!head()) return false;
+        for (;;) {
+            const std::string token = nextToken();
+            if (token.empty()) return false;
+            if (token == "}") return true;
+            if (!(token == "Animation" ? animation() : unknown())) return false;
+        }
+    }
+
+    bool animation() {
+        if (!head()) return false;
+        for (;;) {
+            const std::string token = nextToken();
+            if (token.empty()) return false;
+            if (token == "}") return true;
+            bool fine = true;
+            if (token == "AnimationKey") {
+                fine = animationKey();
+            } else if (token == "{") {
+                nextToken();
+                fine = closingBrace();
+            } else {
+                fine = unknown();
+            }
+            if (!fine) return false;
+        }
+    }
+
+    bool animationKey() {
+        if (!head()) return false;
         uint64_t type = 0;
-        if (!nextNumber(type)) return damaged(reason, "ends inside an animation key");
-        if (type > 4) return Result::Malformed;
+        if (!integer(type)) return fail("ends inside an animation key");
+        if (type > 4) return false;
         uint64_t keys = 0;
         // Each key is a time, a value count and at least three values.
-        if (count(keys, 10, "animation keys", reason) != Result::Fine) return Result::Damaged;
+        if (!count(keys, 10, "animation keys")) return false;
+        if (keys == 0) semicolons(1);
         const uint64_t values = type == 0 ? 4 : type >= 3 ? 16 : 3;
         for (uint64_t k = 0; k < keys; ++k) {
             uint64_t n = 0;
-            if (!skipNumbers(1) || !nextNumber(n)) return damaged(reason, "ends inside its animation keys");
-            if (n != values) return Result::Malformed;  // the engine checks the value count
-            if (!skipFloats(values)) return damaged(reason, "ends inside its animation keys");
+            if (!integers(1) || !integer(n)) return fail("ends inside its animation keys");
+            if (n != values) return false;  // the engine stops at a wrong value count
+            if (!floats(values)) return fail("ends inside its animation keys");
+            if (values == 16) {
+                semicolons(1);
+                semicolons(1);
+            } else {
+                semicolons(2);
+            }
         }
-        skipToClose();
-        return Result::Fine;
+        semicolons(1);
+        return closingBrace();
     }
 
+    const char* begin;
     const char* p;
     const char* end;
     bool binary;
     unsigned floatSize;
     uint32_t listLeft = 0;
     int depth = 0;
-    std::string damage;  // set by the token and number readers
+    std::set<std::string> frameNames;
+    std::string lastRaw;              // the last token as it stands in the file
+    std::size_t lastNameLength = 0;   // the length of the last object name read by head()
+    std::string damage;  // what is wrong, once something is
 };
 
 // The mesh header: "xof ", version, format ("txt ", "bin ", compressed), float size.
@@ -781,8 +870,7 @@ bool EntryCheck::acceptTextMesh(const char* data, std::size_t size, std::string&
     const char* end = data + size;
     while (start < end && *start != '\n' && *start != '\r') ++start;
     if (start < end) ++start;
-    MeshWalk walk(start, end, false, 4);
-    return walk.walk(reason) != MeshWalk::Result::Damaged;
+    return MeshWalk(start, end, false, 4).walk(reason);
 }
 
 bool EntryCheck::acceptBinaryMesh(const char* data, std::size_t size, std::string& reason) {
@@ -791,8 +879,7 @@ bool EntryCheck::acceptBinaryMesh(const char* data, std::size_t size, std::strin
     if (std::memcmp(data + 12, "0032", 4) == 0) floatSize = 4;
     if (std::memcmp(data + 12, "0064", 4) == 0) floatSize = 8;
     if (floatSize == 0) return true;  // the engine refuses other float sizes
-    MeshWalk walk(data + 16, data + size, true, floatSize);
-    return walk.walk(reason) != MeshWalk::Result::Damaged;
+    return MeshWalk(data + 16, data + size, true, floatSize).walk(reason);
 }
 
 bool EntryCheck::sideFits(uint64_t width, uint64_t height, std::string& reason) const {
@@ -894,37 +981,89 @@ bool EntryCheck::acceptPng(uint64_t size, const ReadAt& read, std::string& reaso
 }
 
 bool EntryCheck::acceptJpeg(uint64_t size, const ReadAt& read, std::string& reason) const {
-    uint64_t position = 2;
-    // Segment by segment up to the frame header, which holds the size.
-    while (position + 4 <= size) {
-        unsigned char s[9] = {};
-        if (read(position, s, 4) != 4 || s[0] != 0xFF) break;  // the decoder reports it
-        const unsigned char type = s[1];
-        if (type == 0xFF) {
-            ++position;  // fill byte
-            continue;
+    // The engine feeds the decoder from memory without bounds: a segment it skips may carry it
+    // past the end, and at the end it hands over no bytes yet says it did. So every segment must
+    // lie inside the file, every table fill its segment exactly, and the end marker be there.
+    if (size > 0x7FFFFFFFu) {
+        reason = "is too large to check";
+        return false;
+    }
+    std::vector<unsigned char> d(static_cast<std::size_t>(size));
+    if (read(0, d.data(), d.size()) != d.size()) {
+        reason = "cannot be read whole";
+        return false;
+    }
+    const std::size_t n = d.size();
+    std::size_t pos = 2;
+    bool frame = false;
+    auto refuse = [&reason](const std::string& text) {
+        reason = text;
+        return false;
+    };
+    for (;;) {
+        if (pos >= n) return refuse("ends before its end marker");
+        if (d[pos] != 0xFF) return refuse("has stray bytes at " + std::to_string(pos));
+        while (pos < n && d[pos] == 0xFF) ++pos;
+        if (pos >= n) return refuse("ends before its end marker");
+        const unsigned char type = d[pos++];
+        if (type == 0xD9) return frame ? true : refuse("has no frame header");
+        if (type == 0x01 || (type >= 0xD0 && type <= 0xD8)) continue;
+        if (pos + 2 > n) return refuse("ends inside a segment header");
+        const std::size_t length = be16(&d[pos]);
+        if (length < 2 || pos + length > n) {
+            return refuse("has a segment of " + std::to_string(length) + " bytes at " + std::to_string(pos) +
+                          ", past its end");
         }
-        if (type == 0x01 || (type >= 0xD0 && type <= 0xD8)) {
-            position += 2;
-            continue;
-        }
-        if (type == 0xD9 || type == 0xDA) break;  // no frame header before the data
-        const bool frame = type >= 0xC0 && type <= 0xCF && type != 0xC4 && type != 0xC8 && type != 0xCC;
-        if (frame) {
-            if (read(position, s, sizeof s) != sizeof s) break;
-            const uint64_t width = be16(s + 7);
-            const uint64_t height = be16(s + 5);
+        const unsigned char* body = &d[pos + 2];
+        const std::size_t bodyLength = length - 2;
+        const bool startOfFrame = type >= 0xC0 && type <= 0xCF && type != 0xC4 && type != 0xC8 && type != 0xCC;
+        if (startOfFrame) {
+            if (bodyLength < 6 || bodyLength != 6 + 3u * body[5]) return refuse("has a damaged frame header");
+            const uint64_t height = be16(body + 1);
+            const uint64_t width = be16(body + 3);
             if (!sideFits(width, height, reason)) return false;
             // Every 8 x 8 block costs at least a couple of bits.
             if (width * height > size * 2048 + (1u << 20)) {
-                reason = "declares " + std::to_string(width) + " x " + std::to_string(height) + " pixels in " +
-                         std::to_string(size) + " bytes";
-                return false;
+                return refuse("declares " + std::to_string(width) + " x " + std::to_string(height) + " pixels in " +
+                              std::to_string(size) + " bytes");
             }
-            return true;
+            frame = true;
+        } else if (type == 0xDB) {
+            // Quantisation tables of 64 bytes or 64 words each.
+            for (std::size_t at = 0; at < bodyLength;) {
+                const std::size_t table = 1 + ((body[at] >> 4) ? 128 : 64);
+                if (at + table > bodyLength) return refuse("has a quantisation table past its segment");
+                at += table;
+            }
+        } else if (type == 0xC4) {
+            // Huffman tables: 16 counts, then as many values.
+            for (std::size_t at = 0; at < bodyLength;) {
+                if (at + 17 > bodyLength) return refuse("has a Huffman table past its segment");
+                std::size_t values = 0;
+                for (int i = 1; i <= 16; ++i) values += body[at + i];
+                if (at + 17 + values > bodyLength) return refuse("has a Huffman table past its segment");
+                at += 17 + values;
+            }
         }
-        position += 2 + be16(s + 2);
+        pos += length;
+        if (type != 0xDA) continue;
+        if (!frame) return refuse("has picture data before its frame header");
+        // The coded data runs to the next marker; 0xFF 0x00 is a data byte, restarts are in it.
+        for (;;) {
+            if (pos >= n) return refuse("ends inside its picture data");
+            if (d[pos] != 0xFF) {
+                ++pos;
+                continue;
+            }
+            if (pos + 1 >= n) return refuse("ends inside its picture data");
+            const unsigned char next = d[pos + 1];
+            if (next == 0x00 || (next >= 0xD0 && next <= 0xD7)) {
+                pos += 2;
+            } else if (next == 0xFF) {
+                ++pos;
+            } else {
+                break;
+            }
+        }
     }
-    reason = "has no frame header";
-    return false;
 }

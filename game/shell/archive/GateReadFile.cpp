@@ -1,6 +1,7 @@
-// Forwarding to the wrapped file until the gate refuses it, then an empty file.
+// Forwarding to the wrapped file until the gate refuses it, then a few zero bytes.
 #include "shell/archive/GateReadFile.h"
 
+#include <algorithm>
 #include <cstring>
 
 using namespace irr;
@@ -19,21 +20,28 @@ GateReadFile::~GateReadFile() {
 void GateReadFile::refuse() {
     if (inner) inner->drop();
     inner = nullptr;
+    position = 0;
 }
 
 s32 GateReadFile::read(void* buffer, u32 sizeToRead) {
     if (inner) return inner->read(buffer, sizeToRead);
+    // The caller's whole buffer is zeroed, whatever it asked beyond the end.
     if (buffer && sizeToRead) std::memset(buffer, 0, sizeToRead);
-    return 0;
+    const long got = std::min<long>(static_cast<long>(sizeToRead), kRefusedSize - position);
+    position += got;
+    return static_cast<s32>(got);
 }
 
 bool GateReadFile::seek(long finalPos, bool relativeMovement) {
     if (inner) return inner->seek(finalPos, relativeMovement);
-    return finalPos == 0;
+    const long target = relativeMovement ? position + finalPos : finalPos;
+    if (target < 0 || target > kRefusedSize) return false;
+    position = target;
+    return true;
 }
 
-long GateReadFile::getSize() const { return inner ? inner->getSize() : 0; }
+long GateReadFile::getSize() const { return inner ? inner->getSize() : kRefusedSize; }
 
-long GateReadFile::getPos() const { return inner ? inner->getPos() : 0; }
+long GateReadFile::getPos() const { return inner ? inner->getPos() : position; }
 
 const io::path& GateReadFile::getFileName() const { return name; }

@@ -14,8 +14,9 @@ public:
     static GateReadFile* refused(const irr::io::path& name);
     ~GateReadFile() override;
 
-    // From now on the file is empty: size 0, every read gives nothing (the caller's buffer is
-    // zeroed, since some of the engine's decoders never look at how much a read gave them).
+    // From now on the file is a short run of zero bytes, which every decoder of the engine
+    // refuses at its first check (an empty file is not enough: some of them read their header
+    // without looking at how much the read gave them).
     void refuse();
     bool isRefused() const { return inner == nullptr; }
 
@@ -28,6 +29,9 @@ public:
 private:
     GateReadFile(irr::io::IReadFile* inner, const irr::io::path& name) : inner(inner), name(name) {}
 
+    static constexpr long kRefusedSize = 64;
+
     irr::io::IReadFile* inner;  // owned; null once refused
     irr::io::path name;
+    long position = 0;  // in the zeros, once refused
 };
