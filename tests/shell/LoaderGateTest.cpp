@@ -185,6 +185,8 @@ TEST_F(LoaderGateTest, MeshesAreCheckedBeforeTheEngineLoadsThem) {
         {"huge_skin.x", bytes(withSkin("4000000000")), "declares 4000000000 skin weights"},
         {"huge_binary.x", binaryMesh(2000000000), "declares 2000000000 vertices"},
         {"long_name.x", binaryMeshWithName(2147483632), "name that claims 2147483632 bytes"},
+        // The engine reads a length from the two bytes left and two past them.
+        {"cut_binary.x", bytes(std::string("xof 0303bin 0032") + std::string("\x01\x00\x05\x00", 4)), "ends inside a number"},
         {"deep.x", bytes(deepFrames), "nests its objects more than 256 deep"},
         // The engine compares names as C strings: this is a mesh to it, with a face past its
         // vertices.

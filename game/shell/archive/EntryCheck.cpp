@@ -117,15 +117,19 @@ private:
         return true;
     }
 
+    // The engine reads a word or a double word whenever any byte is left, so a short one at the
+    // end is read past it; at the very end it reads nothing.
     bool word(uint32_t& value) {
-        if (remaining() < 2) return false;
+        if (remaining() == 0) return false;
+        if (remaining() < 2) return fail("ends inside a number");
         value = le16(reinterpret_cast<const unsigned char*>(p));
         p += 2;
         return true;
     }
 
     bool dword(uint32_t& value) {
-        if (remaining() < 4) return false;
+        if (remaining() == 0) return false;
+        if (remaining() < 4) return fail("ends inside a number");
         value = le32(reinterpret_cast<const unsigned char*>(p));
         p += 4;
         return true;
