@@ -3,6 +3,7 @@
 #include "shell/archive/EntryCheck.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cstring>
 #include <set>
 #include <vector>
@@ -236,29 +237,50 @@ private:
     }
 
     // Digits only: at a sign or a point the engine reads 0 and stays where it is, so every
-    // integer after it is 0 as well.
+    // integer after it is 0 as well. The engine's text has no end mark: a number running into
+    // the end of the file is read on past it.
     bool textInteger(uint64_t& value) {
         if (!toNumber()) return false;
         value = 0;
         for (; p < end && *p >= '0' && *p <= '9'; ++p) {
             value = std::min<uint64_t>(value * 10 + static_cast<uint64_t>(*p - '0'), 0xFFFFFFFFu);
         }
-        return true;
+        return p < end || fail("ends inside a number");
+    }
+
+    // The engine's digits of a float: exact while they fit 32 bits, then in float arithmetic
+    // until the value passes the largest float, where it stops, leaving the other digits for the
+    // next number.
+    bool floatDigits() {
+        uint32_t whole = 0;
+        while (p < end && *p >= '0' && *p <= '9') {
+            if (whole >= 0xFFFFFFFFu / 10 - 10) break;
+            whole = whole * 10 + static_cast<uint32_t>(*p - '0');
+            ++p;
+        }
+        float value = static_cast<float>(whole);
+        while (p < end && *p >= '0' && *p <= '9') {
+            value = value * 10.0f + static_cast<float>(*p - '0');
+            ++p;
+            if (value > FLT_MAX) break;
+        }
+        return p < end || fail("ends inside a number");
     }
 
     // A sign, digits, a point and digits, an exponent: a float always moves on.
     bool textFloat() {
         if (!toNumber()) return false;
         if (*p == '-' || *p == '+') ++p;
-        while (p < end && *p >= '0' && *p <= '9') ++p;
-        if (p < end && *p == '.') {
+        if (!floatDigits()) return false;
+        if (*p == '.') {
             ++p;
-            while (p < end && *p >= '0' && *p <= '9') ++p;
+            if (!floatDigits()) return false;
         }
-        if (p < end && (*p == 'e' || *p == 'E')) {
+        if (*p == 'e' || *p == 'E') {
             ++p;
             if (p < end && (*p == '-' || *p == '+')) ++p;
             while (p < end && *p >= '0' && *p <= '9') ++p;
+            if (p >= end) return fail("ends inside a number");
         }
         return true;
     }
