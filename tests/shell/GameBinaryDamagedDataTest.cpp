@@ -35,7 +35,7 @@ struct Hostile {
     std::vector<uint8_t> data;
 };
 
-class DamagedDataGame : public ::testing::Test {
+class GameBinaryDamagedData : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(display.ok()) << "Xvfb did not start";
@@ -130,7 +130,7 @@ protected:
 // 4 x 2 pixels of 8 bits whose first run covers 255.
 std::vector<uint8_t> longRun8() { return rleBmp(4, 2, 8, {255, 1, 0, 1}); }
 
-TEST_F(DamagedDataGame, TitlePicturesAndMusicThatWouldBreakTheEngineAreMissingOnes) {
+TEST_F(GameBinaryDamagedData, TitlePicturesAndMusicThatWouldBreakTheEngineAreMissingOnes) {
     // Every picture of the title but its background and font, each a kind of damage, under the
     // .png names the game asks for: the engine picks its decoder by content. The title music is
     // a named pipe with no writer.
@@ -158,7 +158,7 @@ TEST_F(DamagedDataGame, TitlePicturesAndMusicThatWouldBreakTheEngineAreMissingOn
     expectLogged(files);
 }
 
-TEST_F(DamagedDataGame, LooseFontPictureThatWouldBreakTheEngineIsAMissingOne) {
+TEST_F(GameBinaryDamagedData, LooseFontPictureThatWouldBreakTheEngineIsAMissingOne) {
     // Loose on disk, where the archive's checks never looked: the title cannot load without its
     // font and ends through shutdown.
     const std::vector<Hostile> files = {
@@ -172,7 +172,7 @@ TEST_F(DamagedDataGame, LooseFontPictureThatWouldBreakTheEngineIsAMissingOne) {
     expectLogged(files);
 }
 
-TEST_F(DamagedDataGame, RingMeshesThatWouldBreakTheEngineAreMissingOnes) {
+TEST_F(GameBinaryDamagedData, RingMeshesThatWouldBreakTheEngineAreMissingOnes) {
     // The practice track cannot be raced without its ring meshes: the race says so and the game
     // ends in order.
     const std::vector<Hostile> files = {
@@ -190,7 +190,7 @@ TEST_F(DamagedDataGame, RingMeshesThatWouldBreakTheEngineAreMissingOnes) {
     expectLogged(files);
 }
 
-TEST_F(DamagedDataGame, RaceMeshesTexturesAndSkyThatWouldBreakTheEngineAreMissingOnes) {
+TEST_F(GameBinaryDamagedData, RaceMeshesTexturesAndSkyThatWouldBreakTheEngineAreMissingOnes) {
     std::string deepFrames = "xof 0303txt 0032\n";
     for (int i = 0; i < 100000; ++i) deepFrames += "Frame {\n";
     const std::string skin = " SkinWeights {\n  \"Bone\";\n  4000000000;\n  0,1;\n }\n";
