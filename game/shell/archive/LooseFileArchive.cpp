@@ -28,7 +28,10 @@ io::IReadFile* LooseFileArchive::createAndOpenFile(const io::path& filename) {
     if (DiskReadFile* file = DiskReadFile::open(absolute, absolute)) return GateReadFile::wrap(file);
     struct stat info {};
     if (stat(absolute.c_str(), &info) != 0) return nullptr;  // nothing there: the file is missing
-    if (logger) logger->log("Not a regular file, not loaded:", absolute.c_str(), ELL_ERROR);
+    if (logger) {
+        logger->log(S_ISREG(info.st_mode) ? "Cannot be opened, not loaded:" : "Not a regular file, not loaded:",
+                    absolute.c_str(), ELL_ERROR);
+    }
     return GateReadFile::refused(absolute);
 }
 
