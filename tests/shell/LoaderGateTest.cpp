@@ -197,7 +197,9 @@ TEST_F(LoaderGateTest, MeshesAreCheckedBeforeTheEngineLoadsThem) {
         {"picture.x", png(16, 16), "is not a text or binary .x mesh"},
         // A frame called Mesh holds no mesh; read as one, this would be 2000000000 vertices.
         {"named.x", bytes("xof 0303txt 0032\nFrame Mesh {\n 2000000000;\n}\n"), "is not a well-formed mesh"},
-        {"frame_loop.x", bytes("xof 0303txt 0032\nFrame A {\n Frame A {\n }\n}\n"), "has two frames named A"},
+        // The engine makes the inner A a child of the outer one, itself: a loop in the skeleton.
+        {"frame_loop.x", bytes("xof 0303txt 0032\nFrame R {\n Frame A {\n  Frame A {\n  }\n }\n}\n"),
+         "has two frames named A"},
     };
     for (const auto& c : cases) {
         log.lines.clear();
