@@ -81,12 +81,10 @@ protected:
         ASSERT_TRUE(copyArchiveEditing(kShippedArchive, folder.file("data2/resource.kvx"), replaced, removed));
     }
 
-    // Every hostile file is named in the log, refused.
+    // Every hostile file is named in the log on a line that refuses it.
     void expectLogged(const std::vector<Hostile>& files) {
         const std::string log = folder.readFile("local/gamelog.txt");
         for (const Hostile& h : files) {
-            const bool damaged = log.find(std::string("Damaged game data, not loaded: ")) != std::string::npos &&
-                                 log.find(h.name) != std::string::npos;
             const std::string refusal = h.place == Place::LooseFolder || h.place == Place::LoosePipe
                                             ? "Not a regular file, not loaded:"
                                             : "Damaged game data, not loaded:";
@@ -95,7 +93,7 @@ protected:
                 const size_t end = log.find('\n', at);
                 if (log.substr(at, end - at).find(h.name) != std::string::npos) found = true;
             }
-            EXPECT_TRUE(damaged && found) << h.name << " is not logged as refused";
+            EXPECT_TRUE(found) << h.name << " is not logged as refused";
         }
     }
 

@@ -7,7 +7,6 @@
 #include "platform/ReadOnlyFile.h"
 #include "shell/archive/LooseFileArchive.h"
 
-
 using namespace irr;
 
 KvxArchiveLoader::KvxArchiveLoader(io::IFileSystem* fileSystem, ILogger* logger)
