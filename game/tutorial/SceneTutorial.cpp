@@ -33,6 +33,15 @@ constexpr int32_t kPadButtonCodeBase = 4;  // pad codes 4 to 15 are buttons 0 to
 constexpr int kMainLoopSlot = 4, kBrakeLoopSlot = 6;
 constexpr u32 kPadLineRgb = 0xE6E6E6;  // the race's pale text
 constexpr u32 kStepMs = frameloop::kStepMs;
+// The message frame is a strip along the top of the screen, where it hides neither gauge; the
+// drive mode sign moves down under it while it is up.
+constexpr int kFrameHeight = 180;
+constexpr int kSignUnderFrameY = kFrameHeight + 4;
+// Inside the frame: the pad line above its lower edge, the prompts at its right, the instructor
+// standing on its lower edge.
+constexpr int kPadLineTop = 146, kPadLineBottom = 170;
+constexpr int kPromptX = 940, kNextPromptY = 88, kActPromptY = 48;
+constexpr int kInstructorX = -10, kInstructorY = 2;
 
 void pauseChannel(int32_t channel) {
     if (channel != 0) Mix_Pause(channel);  // 0: no channel recorded
@@ -44,7 +53,32 @@ SceneTutorial::SceneTutorial(const SceneContext& context, ProgressRecord* progre
 
 SceneTutorial::~SceneTutorial() = default;
 
-bool SceneTutorial::isActionStep(int32_t step) { return step == 4 || step == 5 || step == 7 || step == kFreeLap; }
+bool SceneTutorial::isActionStep(int32_t step) {
+    return step == 4 || step == 5 || step == 7 || step == kBendTry || step == kFreeLap;
+}
+
+int32_t SceneTutorial::followingStep(int32_t step) {
+    switch (step) {
+        case 14: return kBendLesson;  // the bend comes before the free lap
+        case kBendLesson: return kBendTry;
+        case kBendDone: return 15;
+        case kBendMissed: return kBendTry;
+        case 15:
+        case kLapFailed: return kFreeLap;
+        case kLastStep: return -1;
+        default: return step + 1;
+    }
+}
+
+int32_t SceneTutorial::messageOf(int32_t step) {
+    if (step >= 0 && step < kLastStep) return step;
+    if (step >= kBendLesson && step <= kBendMissed) return step - 2;  // messages 24 to 27
+    return -1;
+}
+
+core::recti SceneTutorial::messageFrameRect() const {
+    return core::recti(0, 0, stage.panels.width, kFrameHeight);
+}
 
 gui::IGUIImage* SceneTutorial::picture(const char* path, int x, int y, bool visible, gui::IGUIElement* parent) {
     return addGuiPicture(videoDriver, guiEnvironment, path, x, y, parent, visible);
@@ -110,22 +144,22 @@ bool SceneTutorial::prepareRace() {
 }
 
 void SceneTutorial::loadTutorialPictures() {
-    const int H = stage.panels.height;
     stage.panels.addGauges(stage.speedIndicator ? stage.speedIndicator->outputTexture : nullptr,
                            stage.axisIndicator ? stage.axisIndicator->outputTexture : nullptr);
-    messageFrame = picture("data/gui/tutorial_msg.png", 0, H - 180, true);
+    messageFrame = picture("data/gui/tutorial_msg.png", 0, 0, true);
     char path[64];
     for (int i = 0; i < kMessages; ++i) {
         std::snprintf(path, sizeof path, "data/gui/tutorial_msg_%d.png", i + 1);
         messages[i] = picture(path, 0, 0, false, messageFrame);
     }
-    promptButtons[0] = picture("data/gui/tutorial_btn_1.png", 940, 96, false, messageFrame);
-    promptButtons[1] = picture("data/gui/tutorial_btn_2.png", 940, 48, false, messageFrame);
+    promptButtons[0] = picture("data/gui/tutorial_btn_1.png", kPromptX, kNextPromptY, false, messageFrame);
+    promptButtons[1] = picture("data/gui/tutorial_btn_2.png", kPromptX, kActPromptY, false, messageFrame);
     // The instructor stands in the frame's left bay, over the message picture.
-    instructor = picture("data/gui/tutorial_man_1.png", -10, 13, true, messageFrame);
+    instructor = picture("data/gui/tutorial_man_1.png", kInstructorX, kInstructorY, true, messageFrame);
     // Along the bottom of the message, where the pictures that have one leave room for it.
     if (messageFrame) {
-        padLine = guiEnvironment->addStaticText(L"", core::recti(218, 150, 930, 178), false, false, messageFrame);
+        padLine = guiEnvironment->addStaticText(L"", core::recti(218, kPadLineTop, 930, kPadLineBottom), false,
+                                                false, messageFrame);
         padLine->setTextAlignment(gui::EGUIA_UPPERLEFT, gui::EGUIA_CENTER);
         gui::IGUIFont* font = guiEnvironment->getFont("data/font/font-arial-b-10.xml");
         if (font) padLine->setOverrideFont(font);
@@ -147,6 +181,24 @@ void SceneTutorial::resetCraft() {
     craft->velocity.set(0, 0, 0);
     craft->lapsCompleted = 0;
     craft->ringsPassed = 0;
+}
+
+void SceneTutorial::placeAtGate(int32_t gate) {
+    resetCraft();
+    ShuttleShipMine* craft = stage.player;
+    const CraftTrack& track = stage.track;
+    if (!craft || !craft->bodyNode || track.ringCount <= gate) return;
+    // As on the grid: the nose along the gate (the ring faces back along the line).
+    const core::vector3df& ring = track.rotations[gate];
+    craft->bodyNode->setPosition(track.positions[gate]);
+    craft->bodyNode->setRotation(core::vector3df(ring.X, ring.Y - 180.0f, 0.0f));
+    craft->bodyNode->updateAbsolutePosition();
+    if (craft->ringNode) craft->ringNode->updateAbsolutePosition();
+    if (craft->sideNode) craft->sideNode->updateAbsolutePosition();
+    craft->ringsPassed = gate;
+    craft->ringProgress = 0.0f;
+    craft->hitCount = 0;
+    RaceStage::resetFlames(*craft);  // no trail streaks across from where the craft was
 }
 
 bool SceneTutorial::run(int32_t& next) {
@@ -224,6 +276,9 @@ void SceneTutorial::lessonLogic() {
                 passStep(8);
             }
             break;
+        case kBendTry:
+            bendLogic();
+            break;
         case kFreeLap:
             if (craft->battery < 0.0f) {
                 passStep(kLapFailed);
@@ -234,6 +289,23 @@ void SceneTutorial::lessonLogic() {
             break;
         default:
             break;
+    }
+}
+
+void SceneTutorial::bendLogic() {
+    ShuttleShipMine* craft = stage.player;
+    if (craft->ringsPassed < kBendFirstGate) {
+        // The approach: the speed reached, and what the brake made of it before the bend.
+        if (displaySpeed > bendTopSpeed) bendTopSpeed = bendEntrySpeed = displaySpeed;
+        bendEntrySpeed = std::min(bendEntrySpeed, displaySpeed);
+    }
+    if (craft->ringsPassed >= kBendExitGate) {
+        resetCraft();
+        passStep(kBendDone);
+    } else if (craft->hitCount > kBendWallSteps || stepFrames > kBendTimeSteps || craft->battery < 0.0f) {
+        // Off the line (stuck on the wall or outside the tunnel), or not through in time.
+        resetCraft();
+        passStep(kBendMissed);
     }
 }
 
@@ -254,6 +326,12 @@ void SceneTutorial::enterStep() {
         case 11:
             if (instructor) instructor->setVisible(false);
             break;
+        case kBendTry:
+            showActionStep();
+            placeAtGate(kBendStartGate);
+            craft->battery = craft->batteryCapacity;
+            bendTopSpeed = bendEntrySpeed = 0.0f;
+            break;
         case kLapDone:
             showMessageStep();
             resetCraft();
@@ -269,6 +347,16 @@ void SceneTutorial::enterStep() {
             showMessageStep();
             break;
     }
+    placeDriveModeSigns();
+}
+
+void SceneTutorial::placeDriveModeSigns() {
+    const bool underFrame = messageFrame && messageFrame->isVisible();
+    for (gui::IGUIImage* sign : stage.panels.driveModeImages) {
+        if (!sign) continue;
+        const core::recti r = sign->getRelativePosition();
+        sign->setRelativePosition(core::position2di(r.UpperLeftCorner.X, underFrame ? kSignUnderFrameY : 0));
+    }
 }
 
 std::string SceneTutorial::padControlName(int32_t code) {
@@ -280,7 +368,15 @@ std::string SceneTutorial::padControlName(int32_t code) {
     return "(none)";
 }
 
-std::string SceneTutorial::padLineText(int32_t step, const controls::Bindings& pad) {
+std::string SceneTutorial::keyControlName(int32_t code) {
+    static const char* const kArrows[5] = {"Left", "Up", "Right", "Down", "SPACE"};
+    if (code >= 0 && code < 26) return std::string(1, static_cast<char>('A' + code));
+    if (code >= 26 && code < 36) return std::string(1, static_cast<char>('0' + code - 26));
+    if (code >= 36 && code <= 40) return kArrows[code - 36];
+    return "(none)";
+}
+
+std::string SceneTutorial::padLineText(int32_t step, const controls::Bindings& pad, const controls::Bindings& keys) {
     const std::string steer = padControlName(pad.up) + "/" + padControlName(pad.down) + "/" +
                               padControlName(pad.left) + "/" + padControlName(pad.right) + " steer";
     switch (step) {
@@ -290,13 +386,19 @@ std::string SceneTutorial::padLineText(int32_t step, const controls::Bindings& p
         case 7:
             return "Pad: " + padControlName(pad.left) + "/" + padControlName(pad.right) + " steer, " +
                    padControlName(pad.brake) + " brake, " + padControlName(pad.modeSwitch) + " ASSISTED mode";
+        case kBendTry:
+            // The pictures cannot know the player's keys: this line names both devices.
+            return "Keys: " + keyControlName(keys.thrust) + " main engine, " + keyControlName(keys.brake) +
+                   " brake, " + keyControlName(keys.left) + "/" + keyControlName(keys.right) +
+                   " steer.   Pad: " + padControlName(pad.thrust) + " main engine, " + padControlName(pad.brake) +
+                   " brake, " + padControlName(pad.left) + "/" + padControlName(pad.right) + " steer";
         default: return "";
     }
 }
 
 void SceneTutorial::showPadLine() {
     if (!padLine) return;
-    const std::string text = padLineText(lessonStep, stage.padBindings);
+    const std::string text = padLineText(lessonStep, stage.padBindings, stage.keyBindings);
     padLine->setText(core::stringw(text.c_str()).c_str());
     padLine->setVisible(!text.empty());
 }
@@ -334,10 +436,11 @@ void SceneTutorial::stopEngines() {
 
 void SceneTutorial::fadeMessages() {
     if (messageFade <= 0) return;
+    const int32_t shown = messageOf(lessonStep);
     for (int32_t i = 0; i < kMessages; ++i) {
-        if (messages[i]) messages[i]->setVisible(i == lessonStep);
+        if (messages[i]) messages[i]->setVisible(i == shown);
     }
-    if (lessonStep < kMessages) setPictureAlpha(messages[lessonStep], 255 - 10 * messageFade);
+    if (shown >= 0) setPictureAlpha(messages[shown], 255 - 10 * messageFade);
     setPadLineAlpha(255 - 10 * messageFade);  // it comes with its message
     --messageFade;
 }
@@ -386,8 +489,8 @@ void SceneTutorial::drawFrame(u32 now) {
 void SceneTutorial::nextStep() {
     if (isActionStep(lessonStep)) return;
     if (messageFade >= 1 || introCounter >= 1) return;
-    if (lessonStep < kLastStep) {
-        lessonStep = (lessonStep == 15 || lessonStep == kLapFailed) ? kFreeLap : lessonStep + 1;
+    if (lessonStep != kLastStep) {
+        lessonStep = followingStep(lessonStep);
         stepFrames = 0;
         messageFade = kMessageFadeFrames;
         sound::playEffect(soundBank, sound::kHighlight, kNextStepChannel);

@@ -1,5 +1,6 @@
-// The tutorial screen: the race's craft, course and instruments on the tutorial track, with 25
-// lesson steps of messages, manoeuvres and a free lap between an opening and a closing.
+// The tutorial screen: the race's craft, course and instruments on the tutorial track, with 29
+// lesson steps of messages, manoeuvres, a bend to fly and a free lap between an opening and a
+// closing.
 #pragma once
 
 #include "race/RaceStage.h"
@@ -18,11 +19,32 @@ struct ProgressRecord;
 class SceneTutorial : public irr::IEventReceiver, public SceneBase {
 public:
     static constexpr int32_t kCourseIndex = 13;    // the tutorial track
-    static constexpr int32_t kMessages = 23;       // lesson messages 1 to 23 belong to steps 0 to 22
+    // Lesson messages 1 to 23 belong to steps 0 to 22, messages 24 to 27 to the bend's steps.
+    static constexpr int32_t kMessages = 27;
     static constexpr int32_t kLastStep = 23;       // confirming it starts the closing
     static constexpr int32_t kFreeLap = 24;
     static constexpr int32_t kLapFailed = 16;      // the free lap ran the battery dry
     static constexpr int32_t kLapDone = 17;        // the free lap went round
+    // The first bend, between the pause-and-retire message (14) and the free lap's (15): how to
+    // fly it, flying it, and the two outcomes.
+    static constexpr int32_t kBendLesson = 25;
+    static constexpr int32_t kBendTry = 26;
+    static constexpr int32_t kBendDone = 27;
+    static constexpr int32_t kBendMissed = 28;
+    // The try starts at rest at this gate of the track, on the straight before the first bend
+    // (gates 16 to 19 turn right by 18 degrees, then the long right-hand turn follows)...
+    static constexpr int32_t kBendStartGate = 10;
+    static constexpr int32_t kBendFirstGate = 16;
+    // ...and is flown once this gate, the first one on the line out of the bend, is passed.
+    static constexpr int32_t kBendExitGate = 20;
+    // The try is missed after this many steps in a row on the wall or outside the tunnel, or
+    // when the gate out of the bend is not passed in this many steps.
+    static constexpr int32_t kBendWallSteps = 80;
+    static constexpr int32_t kBendTimeSteps = 2400;
+    // The speeds the lesson names (display units): up to about the first, down to the second
+    // before the bend.
+    static constexpr int32_t kBendApproachSpeed = 200;
+    static constexpr int32_t kBendSpeed = 120;
     static constexpr int32_t kIntroFrames = 120;
     static constexpr int32_t kOutroFrames = 40;
     static constexpr int32_t kMessageFadeFrames = 40;
@@ -42,6 +64,9 @@ public:
     virtual void loadTutorialPictures();
     // The craft back at the start, stopped, with no input held.
     virtual void resetCraft();
+    // The craft stopped at gate `gate` facing along the course, counted as past it, with no input
+    // held (the bend's try starts there).
+    void placeAtGate(int32_t gate);
     // The whole tutorial; next is 5 (career hub), or 0 when the window closed. False when the
     // screen could not be set up (missing font, course or craft): the game then ends.
     virtual bool run(int32_t& next);
@@ -65,14 +90,26 @@ public:
     // A pad code in VantrelConfig's words: "Up", "Down", "Left", "Right" for the stick, "Button 0"
     // to "Button 11"; "(none)" for a code it does not offer.
     static std::string padControlName(int32_t code);
+    // A keyboard code in VantrelConfig's words: "A" to "Z", "0" to "9", "Left", "Up", "Right",
+    // "Down", "SPACE"; "(none)" for a code it does not offer.
+    static std::string keyControlName(int32_t code);
     // The pad line of a lesson step: the step's pad controls from the player's bindings ("Pad:
-    // Button 3 goes on"). Empty for a step that has none.
-    static std::string padLineText(int32_t step, const controls::Bindings& pad);
+    // Button 3 goes on"), and for the bend its keys too. Empty for a step that has none.
+    static std::string padLineText(int32_t step, const controls::Bindings& pad,
+                                   const controls::Bindings& keys);
 
-    // Steps 4, 5, 7 and the free lap wait for a manoeuvre; the others for the player to go on.
+    // Steps 4, 5, 7, the bend and the free lap wait for a manoeuvre; the others for the player
+    // to go on.
     static bool isActionStep(int32_t step);
-    static bool thrustStep(int32_t step) { return step == 4 || step == 7 || step == kFreeLap; }
-    static bool brakeStep(int32_t step) { return step == 5 || step == 7 || step == kFreeLap; }
+    static bool thrustStep(int32_t step) { return step == 4 || step == 7 || step == kBendTry || step == kFreeLap; }
+    static bool brakeStep(int32_t step) { return step == 5 || step == 7 || step == kBendTry || step == kFreeLap; }
+    // The step a message step goes on to when the player asks (the closing after kLastStep: -1).
+    static int32_t followingStep(int32_t step);
+    // The message picture (0-based) of a step, or -1 for the steps without one.
+    static int32_t messageOf(int32_t step);
+
+    // Where the message frame lies on the screen: a strip along the top, clear of both gauges.
+    irr::core::recti messageFrameRect() const;
 
     int32_t lessonStep = 0;
     int32_t stepFrames = 0;
@@ -88,6 +125,9 @@ public:
     // Recorded since step 7 began.
     bool stepBraked = false;
     int32_t steerCount = 0;
+    // The bend's try: the highest display speed and the lowest after it, before the bend.
+    float bendTopSpeed = 0.0f;
+    float bendEntrySpeed = 0.0f;
 
     // The course, the craft, camera, effects, instrument panels and controls; no rivals.
     RaceStage stage;
@@ -115,6 +155,8 @@ protected:
 
 private:
     void lessonLogic();
+    // The bend's try: through it, or off the line or out of time.
+    void bendLogic();
     // One step of the whole tutorial: input, lesson, fades, the craft and its shield.
     void tick();
     void enterStep();
@@ -133,6 +175,8 @@ private:
     void fadeLessonPictures(int32_t alpha);
     void showMessageStep();
     void showActionStep();
+    // The drive mode sign under the message frame while the frame is up, at the top left else.
+    void placeDriveModeSigns();
     // The pad line of the current step, shown when it has one.
     void showPadLine();
     void setPadLineAlpha(int32_t alpha);

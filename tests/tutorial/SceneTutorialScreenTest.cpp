@@ -18,7 +18,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -139,6 +141,85 @@ constexpr EKEY_CODE kThrustKey = KEY_KEY_X;
 constexpr EKEY_CODE kBrakeKey = KEY_KEY_Z;
 constexpr Uint8 kPadThrust = 0, kPadBrake = 2, kPadNext = 3;
 
+float wrapDegrees(float a) {
+    while (a > 180.0f) a -= 360.0f;
+    while (a < -180.0f) a += 360.0f;
+    return a;
+}
+
+// A careful learner at the keys, as the bend lesson asks: up to the approach speed, the brake
+// down to the bend's speed before the bend, the nose turned towards where the course goes and
+// the main engine fired while the nose points where the path must bend. It reads the craft and
+// the gates (a person reads the screen) and acts only through key presses and releases.
+class KeyLearner {
+public:
+    explicit KeyLearner(std::function<bool(EKEY_CODE, bool)> press) : press(std::move(press)) {}
+
+    void fly(const ShuttleShipMine& c, const CraftTrack& track, float displayTarget) {
+        const core::vector3df P = c.bodyNode->getPosition();
+        const float target = displayTarget * 50.0f;
+        const float speed = c.velocity.getLength();
+        // Where the course goes: two gates on.
+        core::vector3df toAim = track.positions[track.wrap(c.ringsPassed + 2)] - P;
+        toAim.normalize();
+        const core::vector3df want = toAim * target - c.velocity;  // the change of velocity the line needs
+        const float wantSize = want.getLength();
+        // Too fast: the brake, which pushes against the motion, with the nose kept on the line.
+        const bool slowDown = speed > target * 1.05f;
+        const core::vector3df nose(-std::cos(c.bodyNode->getRotation().X * core::DEGTORAD) *
+                                       std::sin(c.bodyNode->getRotation().Y * core::DEGTORAD),
+                                   std::sin(c.bodyNode->getRotation().X * core::DEGTORAD),
+                                   -std::cos(c.bodyNode->getRotation().X * core::DEGTORAD) *
+                                       std::cos(c.bodyNode->getRotation().Y * core::DEGTORAD));
+        const core::vector3df aimDir = wantSize > target * 0.04f && !slowDown ? want / wantSize : toAim;
+        const float wantYaw = std::atan2(-aimDir.X, -aimDir.Z) * core::RADTODEG;
+        const float wantPitch = std::asin(core::clamp(aimDir.Y, -1.0f, 1.0f)) * core::RADTODEG;
+        const float yawError = wrapDegrees(wantYaw - c.bodyNode->getRotation().Y);
+        const float pitchError = wrapDegrees(wantPitch - c.bodyNode->getRotation().X);
+        const std::pair<EKEY_CODE, bool> wanted[] = {
+            {KEY_RIGHT, yawError > 3.0f},   {KEY_LEFT, yawError < -3.0f},
+            {KEY_UP, pitchError > 3.0f},    {KEY_DOWN, pitchError < -3.0f},
+            {kThrustKey, wantSize > target * 0.04f && nose.dotProduct(aimDir) > 0.9f && !slowDown},
+            {kBrakeKey, slowDown}};
+        // Fingers come off before others go down: a release of one direction clears the steering.
+        for (const auto& w : wanted)
+            if (!w.second) hold(w.first, false);
+        for (const auto& w : wanted)
+            if (w.second) hold(w.first, true);
+    }
+    void letGo() {
+        for (EKEY_CODE k : {KEY_RIGHT, KEY_LEFT, KEY_UP, KEY_DOWN, kThrustKey, kBrakeKey}) hold(k, false);
+    }
+
+private:
+    // A held key repeats its press every tick, as the system repeats it; a key lets go once.
+    void hold(EKEY_CODE k, bool down) {
+        bool& held = keys[k];
+        if (down || held) press(k, down);
+        held = down;
+    }
+    std::function<bool(EKEY_CODE, bool)> press;
+    std::map<int, bool> keys;
+};
+
+// The approach speed the lesson names, then its speed for the bend once near it.
+float bendTarget(const ShuttleShipMine& c) {
+    return static_cast<float>(c.ringsPassed < SceneTutorial::kBendFirstGate - 3 ? SceneTutorial::kBendApproachSpeed
+                                                                                : SceneTutorial::kBendSpeed);
+}
+
+// The gauges' readouts in screen pixels: the arcs (speed, battery) with the number, the lamps and
+// the attitude cross inside them, around each instrument's centre (178, 180) of its 512-px target.
+std::vector<core::recti> gaugeReadouts(const InstrumentPanels& panels) {
+    std::vector<core::recti> out;
+    for (gui::IGUIImage* gauge : {panels.speedGauge, panels.axisGauge}) {
+        if (!gauge) continue;
+        const core::position2di o = gauge->getAbsolutePosition().UpperLeftCorner;
+        out.push_back(core::recti(o.X + 178 - 114, o.Y + 180 - 114, o.X + 178 + 114, o.Y + 180 + 114));
+    }
+    return out;
+}
+
 TEST_F(TutorialScreen, GoingOnWaitsForTheIntroAndEachMessageFadeAndTakesOneStepPerRequest) {
     SoundProbe sounds;
     const bool audible = sounds.open(bank);
@@ -249,6 +330,14 @@ struct KeyboardLessons {
     int lapTicks = 0;
     int phase = 0;
     int chimesAtLapDone = -1;  // effects playing when the free lap went round
+    // The bend: missed by holding the main engine alone, then flown by a careful learner.
+    bool checkedBendStart = false, checkedBendMissed = false, checkedBendDone = false;
+    std::string bendLine;
+    float bendTop = 0.0f, bendEntry = 0.0f;
+    int bendTicks = 0;
+    // Steps in which the message frame was up and checked against the gauges.
+    std::vector<int32_t> framedSteps;
+    int overlaps = 0;
 };
 
 TEST_F(TutorialScreen, KeyboardPlayThroughEveryStepTheFreeLapsTwoEndingsAndTheClosing) {
@@ -259,11 +348,22 @@ TEST_F(TutorialScreen, KeyboardPlayThroughEveryStepTheFreeLapsTwoEndingsAndTheCl
     ObservedTutorial& t = screen();
     t.maxTicks = 40000;
     KeyboardLessons n;
+    KeyLearner learner([this](EKEY_CODE k, bool down) { return key(k, down); });
     t.script = [&](ObservedTutorial& s) {
         ShuttleShipMine& c = *s.stage.player;
         if (n.steps.empty() || n.steps.back() != s.lessonStep) {
             n.steps.push_back(s.lessonStep);
             n.phase = 0;
+        }
+        // On every page the frame is up it stays clear of both gauges' readouts, and the drive
+        // mode sign clear of it.
+        if (s.messageFrame->isVisible() && s.stepFrames >= 1) {
+            const core::recti frame = s.messageFrame->getAbsolutePosition();
+            for (const core::recti& readout : gaugeReadouts(s.stage.panels))
+                if (frame.isRectCollided(readout)) ++n.overlaps;
+            for (gui::IGUIImage* sign : s.stage.panels.driveModeImages)
+                if (sign->isVisible() && frame.isRectCollided(sign->getAbsolutePosition())) ++n.overlaps;
+            if (n.framedSteps.empty() || n.framedSteps.back() != s.lessonStep) n.framedSteps.push_back(s.lessonStep);
         }
         if (s.introCounter >= 1) return;
         if (s.outroCounter >= 1) {
@@ -390,6 +490,65 @@ TEST_F(TutorialScreen, KeyboardPlayThroughEveryStepTheFreeLapsTwoEndingsAndTheCl
                 }
                 enter();
                 return;
+            case SceneTutorial::kBendLesson:
+                if (s.messageFade == 0 && n.phase++ == 0) {
+                    s.photograph("tutorial_bend_lesson.png");
+                    return;
+                }
+                if (n.phase > 2) enter();
+                return;
+            case SceneTutorial::kBendTry:
+                if (n.phase == 0) {
+                    if (s.stepFrames < 1) return;
+                    // At rest at the gate before the straight into the bend, counted as past it.
+                    const core::vector3df& gate = s.stage.track.positions[SceneTutorial::kBendStartGate];
+                    EXPECT_LT(c.bodyNode->getPosition().getDistanceFrom(gate), 1.0f);
+                    EXPECT_EQ(c.ringsPassed, SceneTutorial::kBendStartGate);
+                    EXPECT_EQ(s.stage.nextGate(), SceneTutorial::kBendStartGate + 1) << "the marker on the next gate";
+                    EXPECT_EQ(c.velocity.getLength(), 0.0f);
+                    EXPECT_EQ(c.battery, c.batteryCapacity);
+                    EXPECT_TRUE(s.messageFrame->isVisible());
+                    EXPECT_FALSE(s.instructor->isVisible());
+                    n.bendLine = core::stringc(s.padLine->getText()).c_str();
+                    n.checkedBendStart = s.padLine->isVisible();
+                    n.phase = 1;
+                }
+                if (!n.checkedBendMissed) {
+                    key(kThrustKey, true);  // full thrust and no steering: out at the bend
+                    return;
+                }
+                learner.fly(c, s.stage.track, bendTarget(c));
+                ++n.bendTicks;
+                if (c.ringsPassed == 17 && n.phase == 1) {
+                    s.photograph("tutorial_bend_try.png");
+                    n.phase = 2;
+                }
+                return;
+            case SceneTutorial::kBendMissed:
+                if (n.phase++ == 0) {
+                    EXPECT_EQ(c.thrustKey, 0) << "the engines stop with the try";
+                    EXPECT_LT(c.bodyNode->getPosition().getLength(), 1.0f) << "back at the start";
+                    key(kThrustKey, false);
+                    n.checkedBendMissed = true;
+                }
+                enter();
+                return;
+            case SceneTutorial::kBendDone:
+                if (n.phase++ == 0) {
+                    learner.letGo();
+                    EXPECT_EQ(c.thrustKey, 0);
+                    EXPECT_EQ(c.velocity.getLength(), 0.0f);
+                    n.bendTop = s.bendTopSpeed;
+                    n.bendEntry = s.bendEntrySpeed;
+                    n.checkedBendDone = true;
+                }
+                if (s.messageFade == 0 && n.phase < 100) {
+                    s.photograph("tutorial_bend_done.png");
+                    n.phase = 100;
+                    return;
+                }
+                if (n.phase > 102) enter();
+                return;
             case SceneTutorial::kFreeLap:
                 if (n.phase == 0) {
                     if (s.stepFrames < 1) return;
@@ -437,9 +596,22 @@ TEST_F(TutorialScreen, KeyboardPlayThroughEveryStepTheFreeLapsTwoEndingsAndTheCl
     };
     EXPECT_EQ(play(), 5);
     EXPECT_EQ(t.tutorialOver, 1);
-    const std::vector<int32_t> expected = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14,
-                                           15, 24, 16, 24, 17, 18, 19, 20, 21, 22, 23};
+    const std::vector<int32_t> expected = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 25, 26,
+                                           28, 26, 27, 15, 24, 16, 24, 17, 18, 19, 20, 21, 22, 23};
     EXPECT_EQ(n.steps, expected);
+    // The message frame was up from the first message to the last, the free lap aside, and never
+    // over a gauge's readouts or the drive mode sign.
+    const std::vector<int32_t> framed = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 25, 26,
+                                         28, 26, 27, 15, 16, 17, 18, 19, 20, 21, 22, 23};
+    EXPECT_EQ(n.framedSteps, framed);
+    EXPECT_EQ(n.overlaps, 0);
+    EXPECT_TRUE(n.checkedBendStart);
+    EXPECT_EQ(n.bendLine, "Keys: X main engine, Z brake, Left/Right steer.   Pad: Button 0 main engine, "
+                          "Button 2 brake, Left/Right steer");
+    EXPECT_TRUE(n.checkedBendMissed);
+    EXPECT_TRUE(n.checkedBendDone);
+    EXPECT_GT(n.bendTop, 150.0f) << "the learner came up to speed";
+    EXPECT_LT(n.bendEntry, 140.0f) << "and braked for the bend";
     EXPECT_TRUE(n.thrustIgnored);
     EXPECT_TRUE(n.brakeIgnored);
     EXPECT_GT(n.speedWithoutSteering, 50.0f) << "fast enough, yet not passed without steering";
@@ -454,7 +626,8 @@ TEST_F(TutorialScreen, KeyboardPlayThroughEveryStepTheFreeLapsTwoEndingsAndTheCl
     EXPECT_GT(n.outroStart, 0u);
     EXPECT_EQ(t.ticksRun - n.outroStart, static_cast<u32>(SceneTutorial::kOutroFrames)) << "the closing runs 40 ticks";
     EXPECT_EQ(t.shots, (std::vector<std::string>{"tutorial_action.png", "tutorial_message.png",
-                                                 "tutorial_free_lap.png"}));
+                                                 "tutorial_bend_lesson.png", "tutorial_bend_try.png",
+                                                 "tutorial_bend_done.png", "tutorial_free_lap.png"}));
     // The craft left the course: no flame node is held any more.
     EXPECT_EQ(t.stage.player->flameTrails[0], nullptr);
 }

@@ -1,19 +1,20 @@
-"""The tutorial's pictures: the message frame (tutorial_msg), the 23 lesson messages
-(tutorial_msg_1..23) and the flight instructor (tutorial_man_1).
+"""The tutorial's pictures: the message frame (tutorial_msg), the 27 lesson messages
+(tutorial_msg_1..27) and the flight instructor (tutorial_man_1).
 
-Geometry the tutorial relies on (screen 1024 x 768, frame coordinates = screen - (0, 588)):
-- The frame is the bottom strip, 1024 x 180 at (0, 588). Its children are clipped to it: the
-  messages at (0, 0), the prompts (ending.py) at (940, 96) and (940, 48), and the instructor
-  (200 x 170) at (-10, 13), drawn over the message.
-- The strip lies over the lower halves of the two round instruments. The speed gauge (centre
-  (850, 8) in frame coordinates, bezel radius 156) carries the speed readout and the thrust and
-  brake lamps that the action steps ask the player to watch, so the frame and the action
-  messages keep clear of it (checked within radius 158).
-- The frame is a console from the left edge that fades out before the speed gauge, with the
-  instructor's bay on its left. Message steps widen it: their picture adds the console's right
-  wing (up to x 928, exactly completing the faded part), so a message step reads as one panel,
-  while an action step (instructor hidden) shows the bare console with the keys to press drawn in
-  the bay. Message 12 is shown without the instructor and draws a course diagram in the bay.
+Geometry the tutorial relies on (screen 1024 x 768, frame coordinates = screen coordinates):
+- The frame is the top strip, 1024 x 180 at (0, 0), a console hanging from the screen's top edge
+  down to its lit lower edge at y 172. Its children are clipped to it: the messages at (0, 0),
+  the prompts (ending.py) at (940, 88) and (940, 48), and the instructor (200 x 170) at (-10, 2),
+  standing on the lower edge, drawn over the message.
+- At the top the strip hides neither round instrument: both gauges (speed number, lamps, the
+  battery arc, the attitude cross) stay in view on every page. The drive mode sign, at the top
+  left in a race, moves down under the strip while it is up.
+- The console runs from the left edge and fades out at x 654 to 690, so while the player flies
+  an action step most of the view ahead stays open; the instructor's bay is on its left. Message
+  steps widen it: their picture adds the console's right wing (up to x 928, exactly completing
+  the faded part), so a message step reads as one panel, while an action step (instructor
+  hidden) shows the bare console with the keys to press, or the bend to fly, drawn in the bay.
+  Message 12 is shown without the instructor and draws a course diagram in the bay.
 - Nothing of a message reaches x 940 (the prompts), and the text of every message shown with
   the instructor stays right of the bay.
 
@@ -22,8 +23,12 @@ cursor keys steer, X main engine, Z brake engine, Space drive mode, R retire; P 
 retire are fixed; Enter or a left click go on.
 - The pad's controls are not in the pictures: they come from the player's settings, so the game
   writes them in a line of its own (SceneTutorial's pad line) along the bottom of messages 1, 5,
-  6 and 8 (the first message and the three action steps). Those messages keep their text to three
-  lines from the top, clear of that band (PAD_LINE_TOP and below).
+  6, 8 and 25 (the first message and the four action steps; for the bend, message 25, the line
+  names the player's keys too, and the picture names the engines, not their keys). Those
+  messages keep their text to three lines from the top, clear of that band (PAD_LINE_TOP to the
+  lower edge).
+- Messages 24 to 27 are the first bend's: how to fly it, the try (its bay shows the bend seen
+  from above: brake on the straight, turn the nose, thrust out), flown and missed.
 """
 import re
 
@@ -39,10 +44,9 @@ MAN_X, MAN_Y = -10, 13             # the instructor's place in the frame
 MAN_W, MAN_H = 200, 170
 BAY_RIGHT = 198                    # the instructor's bay ends here (a divider line)
 TEXT_X = 218                       # left edge of the message text
-TOP = 10                           # top edge of the console
+BOTTOM = 172                       # the console's lit lower edge
 SOLID_END, FADE_END = 654, 690     # the frame's console fades out between these
 WING_RIGHT = 928                   # right edge of a message step's panel
-GAUGE_CX, GAUGE_CY, GAUGE_R = 850.0, 8.0, 158.0  # the speed gauge's bezel in frame coordinates
 PANEL_ALPHA = 0.9
 EDGE_ALPHA = 0.62
 ACTION_ROOM = SOLID_END - 14 - TEXT_X   # text width of an action message
@@ -51,8 +55,8 @@ MESSAGE_ROOM = WING_RIGHT - 16 - TEXT_X  # text width of a message step
 BODY_FACE, BODY_SIZE, LEADING = ui.BODY_FACE, 20, 27
 TITLE_FACE, TITLE_SIZE = ui.HEAD_FACE, 13
 MAX_LINES = 4
-PAD_LINE_MESSAGES = {1, 5, 6, 8}  # the game writes the pad's controls along their bottom
-PAD_LINE_TOP = 150                # the pad line's band: from here to the frame's bottom
+PAD_LINE_MESSAGES = {1, 5, 6, 8, 25}  # the game writes the pad's controls along their bottom
+PAD_LINE_TOP = 146                # the pad line's band: from here to the console's lower edge
 PAD_LINE_LINES = 3
 
 # --- the lessons -----------------------------------------------------------------------------
@@ -60,6 +64,7 @@ PAD_LINE_LINES = 3
 # #olive# (numbers), _lavender_ (names on the screen).
 # kind: "message" (instructor shown), "action" (the step waits for a manoeuvre; instructor
 # hidden), "course" (message 12: instructor hidden, course diagram in the bay).
+# Message 24 and on belong to steps 25 and on (the first bend), shown between messages 15 and 16.
 # tone: the title's colour.
 LESSONS = [
     # 1 (step 0)
@@ -99,7 +104,7 @@ LESSONS = [
      "*ASSISTED* mode: steering fires both engines."),
     # 9 (step 8)
     ("message", "TWO DRIVE MODES", palette.LAVENDER,
-     "{SPACE} switches the drive mode, and the sign at the top left shows it. _MANUAL:_ the engines "
+     "{SPACE} switches the drive mode, and the sign below this panel shows it. _MANUAL:_ the engines "
      "fire only on their own keys. *ASSISTED:* steering fires both engines, the brake is gentler, "
      "and a limiter keeps your nose close to your direction of travel."),
     # 10 (step 9)
@@ -158,6 +163,25 @@ LESSONS = [
     ("message", "GOOD LUCK, PILOT!", palette.MINT,
      "That's all I can teach you here; the rest you'll learn among the ring gates. "
      "See you on the podium!\nGo on to start your career."),
+    # 24 (step 25)
+    ("message", "THE FIRST BEND", palette.LAVENDER,
+     "Your shuttle flies on the way it is moving, not the way its nose points, so a bend takes "
+     "three moves: ~brake~ on the straight before it, turn the nose to where the tunnel goes, "
+     "then fire the *main engine* to push you out along the new line. Let's fly one."),
+    # 25 (step 26)
+    ("action", "THE FIRST BEND", palette.MINT,
+     "Speed up to #200#, ~brake~ to #120# before the tunnel bends right, then turn the nose "
+     "right and fire the *main engine* out of it."),
+    # 26 (step 27)
+    ("message", "NICELY FLOWN!", palette.MINT,
+     "That is every bend: ~slow down~ before it, point the nose along the new line and *thrust* "
+     "out of it. The faster you come in, the sooner you brake. Where the gates ahead turn, the "
+     "tunnel turns."),
+    # 27 (step 28)
+    ("message", "OFF THE LINE", palette.ROSE,
+     "The bend carried you into the wall. ~Brake~ sooner, to #120# or less before the gates "
+     "turn, and turn the nose early: the push takes a moment to bend your path.\nGo on to try "
+     "again."),
 ]
 MESSAGES = len(LESSONS)
 
@@ -369,43 +393,43 @@ def fade_profile():
 
 
 def console_layer(alphas, right_edge=None):
-    """The console panel: dark fill with a sheen, a thin light top edge and a soft light above it.
+    """The console panel: dark fill with a sheen, a thin light lower edge and a soft light below it.
     alphas = (fill, edge): the (h, w) opacity of the fill and of the edge line with its light;
     right_edge, when given, closes the panel there with a chamfered corner and an edge line down to
     the bottom."""
     lay = draw.layer(W, H)
     X, Y = draw.grid(W, H)
     right = right_edge if right_edge is not None else W + 40
-    sdf = draw.box_sdf(W, H, (-40, TOP, right, H + 40), chamfer=16 if right_edge is not None else 0)
+    sdf = draw.box_sdf(W, H, (-40, -40, right, BOTTOM), chamfer=16 if right_edge is not None else 0)
     inside = draw.fill(sdf)
-    t = np.clip((Y - TOP) / (H - TOP), 0, 1)
+    t = np.clip((BOTTOM - Y) / BOTTOM, 0, 1)
     base = np.array(palette.rgb(palette.PANEL), np.float32)
     col = base[None, None, :] + 0.10 * (1.0 - t)[..., None] ** 2
     fill, edge = alphas
     draw.over(lay, draw.shaded(inside * fill, np.clip(col, 0, 1)))
-    halo = draw.outer_glow(sdf, 5.0) * (sdf > 0) * (Y < TOP + 2) * (X < right - 16)
+    halo = draw.outer_glow(sdf, 5.0) * (sdf > 0) * (Y > BOTTOM - 2) * (X < right - 16)
     draw.add(lay, draw.solid(np.clip(halo * 0.35 * edge, 0, 1), palette.LAVENDER))
     draw.over(lay, draw.solid(draw.stroke(sdf, 1.0) * edge, palette.EDGE))
     return lay
 
 
 def frame():
-    """The bare console: full strength on the left, fading out before the speed gauge, with the
-    instructor's bay (darker, a soft glow, a divider) at the left and a light tab over it."""
+    """The bare console: full strength on the left, fading out towards the right, with the
+    instructor's bay (darker, a soft glow, a divider) at the left and a light tab under it."""
     fade = fade_profile()
     lay = console_layer((fade * PANEL_ALPHA, fade * EDGE_ALPHA))
     X, Y = draw.grid(W, H)
     # The bay: darker (the instructor and the key pictures stand on it), a soft lavender light
     # behind the instructor's head and a divider line.
-    bay = draw.fill(draw.box_sdf(W, H, (-40, TOP + 1, BAY_RIGHT, H + 40)))
+    bay = draw.fill(draw.box_sdf(W, H, (-40, -40, BAY_RIGHT, BOTTOM - 1)))
     draw.over(lay, draw.solid(bay, (0x04, 0x07, 0x14), 0.5))
-    glow = np.exp(-(((X - 92) / 86.0) ** 2 + ((Y - 78) / 70.0) ** 2)) * (X < BAY_RIGHT)
+    glow = np.exp(-(((X - 92) / 86.0) ** 2 + ((Y - 68) / 70.0) ** 2)) * (X < BAY_RIGHT) * (Y < BOTTOM)
     draw.add(lay, draw.solid(np.clip(glow * 0.22, 0, 1), palette.LAVENDER))
-    divider = np.exp(-((X - BAY_RIGHT) / 0.6) ** 2) * draw.smoothstep(TOP + 8, TOP + 40, Y) * \
-        draw.smoothstep(H + 6, H - 30, Y)
+    divider = np.exp(-((X - BAY_RIGHT) / 0.6) ** 2) * draw.smoothstep(-6, 30, Y) * \
+        draw.smoothstep(BOTTOM - 8, BOTTOM - 40, Y)
     draw.over(lay, draw.solid(np.clip(divider, 0, 1), palette.EDGE, 0.35))
-    # An accent tab on the top edge over the bay.
-    tab = draw.fill(draw.box_sdf(W, H, (14, TOP - 1.5, 92, TOP + 1.5), radius=1.2))
+    # An accent tab on the lower edge under the bay.
+    tab = draw.fill(draw.box_sdf(W, H, (14, BOTTOM - 1.5, 92, BOTTOM + 1.5), radius=1.2))
     draw.add(lay, draw.solid(np.clip(draw.blur(tab, 2.5) * 1.4, 0, 1), palette.LAVENDER, 0.7))
     draw.over(lay, draw.solid(tab, palette.mix(palette.LAVENDER, palette.WHITE, 0.5)))
     return lay
@@ -427,7 +451,7 @@ def wing():
 
 def title(lay, words, colour, right, action):
     """The step's small title over a fading rule; action steps carry a YOUR TURN tag first."""
-    x, y = TEXT_X, 36
+    x, y = TEXT_X, 30
     if action:
         tag_w = ui.text_width("YOUR TURN", TITLE_FACE, 11, tracking=1.6) + 18
         sdf = draw.box_sdf(W, H, (x, y - 14, x + tag_w, y + 4), radius=3)
@@ -438,7 +462,7 @@ def title(lay, words, colour, right, action):
         x += tag_w + 12
     ui.text(lay, words, TITLE_FACE, TITLE_SIZE, x, y, colour=colour, tracking=2.2, glow=(colour, 2.5),
             room=right - x)
-    ui.rule(lay, TEXT_X, right, 47, colour=colour, alpha=0.55)
+    ui.rule(lay, TEXT_X, right, 41, colour=colour, alpha=0.55)
 
 
 def message(kind, words_title, tone, words, number):
@@ -451,7 +475,7 @@ def message(kind, words_title, tone, words, number):
     text = draw.layer(W, H)
     title(text, words_title, tone, TEXT_X + room, kind == "action")
     # Centred in the console, or from the top when the pad line takes the bottom.
-    first = 80.0 if number in PAD_LINE_MESSAGES else 80 + (MAX_LINES - len(lines)) * LEADING / 2.0
+    first = 74.0 if number in PAD_LINE_MESSAGES else 74 + (MAX_LINES - len(lines)) * LEADING / 2.0
     draw_lines(text, lines, TEXT_X, first)
     lay = wing() if kind != "action" else draw.layer(W, H)
     if number in BAY_PICTURES:
@@ -564,7 +588,50 @@ def image_layer(image):
     return a
 
 
-BAY_PICTURES = {5: bay_take_off, 6: bay_stop, 8: bay_cornering, 12: bay_course}
+def bay_bend(lay):
+    """The first bend seen from above, flown up the picture: the tunnel comes up the left and
+    turns right; rose chevrons on the straight say brake, a curved arrow at the corner says turn
+    the nose, a mint flame on the way out says thrust. The shuttle waits at the bottom."""
+    path = [(50.0, 178.0), (50.0, 118.0), (53.0, 98.0), (64.0, 78.0), (86.0, 58.0), (118.0, 42.0),
+            (156.0, 32.0), (200.0, 28.0)]
+    fine = []
+    for (x0, y0), (x1, y1) in zip(path, path[1:]):
+        for t in np.linspace(0.0, 1.0, 8, endpoint=False):
+            fine.append((x0 + (x1 - x0) * t, y0 + (y1 - y0) * t))
+    fine.append(path[-1])
+    tunnel = draw.polyline_mask(W, H, fine, [26] * len(fine))
+    inner = draw.polyline_mask(W, H, fine, [22.5] * len(fine))
+    X, Y = draw.grid(W, H)
+    bay = ((X < BAY_RIGHT - 2) & (Y < BOTTOM - 1)).astype(np.float32)
+    draw.over(lay, draw.solid(tunnel * bay, palette.NEBULA_TEAL, 0.30))
+    draw.over(lay, draw.solid(np.clip(tunnel - inner, 0, 1) * bay, palette.LAVENDER, 0.55))
+    # Gates across the tunnel along the line.
+    for x, y, a in ((50, 140, 0.0), (51, 104, -0.2), (72, 70, -0.75), (112, 45, -1.2), (164, 31, -1.45)):
+        ends = [(x - 12 * np.cos(a), y - 12 * np.sin(a)), (x + 12 * np.cos(a), y + 12 * np.sin(a))]
+        draw.over(lay, draw.solid(draw.polyline_mask(W, H, ends, [2.4, 2.4]), palette.EDGE, 0.8))
+    # Brake: chevrons against the motion on the straight.
+    for y in (126.0, 114.0):
+        chevron = draw.polyline_mask(W, H, [(43.0, y - 5), (50.0, y + 2), (57.0, y - 5)], [2.2] * 3)
+        draw.over(lay, draw.solid(chevron, palette.ROSE))
+    caption(lay, "1 BRAKE", 98, 126, palette.ROSE)
+    # Turn: the nose swings right at the corner (an arc with a head).
+    arc = [(62 + 16 * np.cos(t), 96 + 16 * np.sin(t)) for t in np.linspace(-2.6, -1.0, 12)]
+    draw.over(lay, draw.solid(draw.polyline_mask(W, H, arc, [2.2] * len(arc)), palette.PALE))
+    hx, hy = arc[-1]
+    draw.over(lay, draw.solid(arrow_mask(W, H, hx + 1, hy + 1, 9, 120), palette.PALE))
+    caption(lay, "2 TURN THE NOSE", 128, 92, palette.PALE)
+    # Thrust: a flame behind the craft's path on the way out.
+    flame = draw.polyline_mask(W, H, [(112.0, 52.0), (140.0, 40.0)], [5.0, 1.0])
+    draw.add(lay, draw.solid(np.clip(draw.blur(flame, 2.0) * 1.4, 0, 1), palette.MINT, 0.8))
+    caption(lay, "3 THRUST OUT", 136, 62, palette.MINT)
+    # The shuttle on the straight, nose up the picture.
+    craft = draw.to_image(craft_art.shuttle(19, 21, engine_glow=0.0))
+    craft_lay = image_layer(craft)
+    draw.over(lay, craft_lay, int(round(50 - craft_lay.shape[1] / 2)), int(round(156 - craft_lay.shape[0] / 2)))
+    caption(lay, "SPEED 120", 112, 156, palette.OLIVE)
+
+
+BAY_PICTURES = {5: bay_take_off, 6: bay_stop, 8: bay_cornering, 12: bay_course, 25: bay_bend}
 
 
 # --- the instructor --------------------------------------------------------------------------
@@ -739,18 +806,16 @@ def instructor():
 
 # --- checks ----------------------------------------------------------------------------------
 
-def gauge_cover(lay):
-    """Largest alpha a layer puts over the speed gauge."""
-    X, Y = draw.grid(W, H)
-    inside = np.hypot(X - GAUGE_CX, Y - GAUGE_CY) < GAUGE_R
-    return float(lay[..., 3][inside].max())
+EDGE_LIGHT = 3  # below the lower edge and its line only the edge's soft light may fall
 
 
 def check(name, lay, kind, text_ink):
     if lay[:, PROMPT_X:, 3].max() > 0.002:  # below what a PNG pixel can hold
         raise AssetError("%s reaches the prompts at x %d" % (name, PROMPT_X))
-    if kind == "action" and gauge_cover(lay) > 0.004:
-        raise AssetError("%s covers the speed gauge" % name)
+    if lay[BOTTOM + EDGE_LIGHT:, :, 3].max() > 0.25:
+        raise AssetError("%s reaches below the console's lower edge" % name)
+    if kind == "action" and lay[:, FADE_END:, 3].max() > 0.004:
+        raise AssetError("%s reaches past the action console into the view" % name)
     if kind == "message" and text_ink is not None:
         cols = np.nonzero(text_ink[:, :BAY_RIGHT + 8].max(axis=0) > 0.02)[0]
         if len(cols):
@@ -760,7 +825,7 @@ def check(name, lay, kind, text_ink):
 @generator("tutorial", OUTPUTS)
 def make_tutorial(out):
     lay = frame()
-    check("tutorial_msg", lay, "action", None)  # the bare frame stays clear of the gauge and prompts
+    check("tutorial_msg", lay, "action", None)  # the bare frame stays short of the prompts
     ui.save(out, "data/gui/tutorial_msg.png", lay, rng("tutorial_msg"))
     for k, (kind, words_title, tone, words) in enumerate(LESSONS, start=1):
         name = "tutorial_msg_%d" % k
