@@ -63,6 +63,7 @@ int32_t SceneTutorial::followingStep(int32_t step) {
         case kBendLesson: return kBendTry;
         case kBendDone: return 15;
         case kBendMissed: return kBendTry;
+        case kLapLost:
         case 15:
         case kLapFailed: return kFreeLap;
         case kLastStep: return -1;
@@ -72,7 +73,7 @@ int32_t SceneTutorial::followingStep(int32_t step) {
 
 int32_t SceneTutorial::messageOf(int32_t step) {
     if (step >= 0 && step < kLastStep) return step;
-    if (step >= kBendLesson && step <= kBendMissed) return step - 2;  // messages 24 to 27
+    if (step >= kBendLesson && step <= kLapLost) return step - 2;  // messages 24 to 28
     return -1;
 }
 
@@ -280,8 +281,11 @@ void SceneTutorial::lessonLogic() {
             bendLogic();
             break;
         case kFreeLap:
+            stepsOutside = outsideTunnel() ? stepsOutside + 1 : 0;
             if (craft->battery < 0.0f) {
                 passStep(kLapFailed);
+            } else if (stepsOutside > kLostSteps) {
+                passStep(kLapLost);
             } else if (craft->lapsCompleted >= 1) {
                 sound::playEffect(soundBank, sound::kLapBell, -1);  // the lap chime, as in a race
                 passStep(kLapDone);
@@ -290,6 +294,20 @@ void SceneTutorial::lessonLogic() {
         default:
             break;
     }
+}
+
+bool SceneTutorial::outsideTunnel() const {
+    const CraftTrack& track = stage.track;
+    const ShuttleShipMine* craft = stage.player;
+    if (!craft || !craft->bodyNode || track.ringCount <= 0) return false;
+    const int32_t i = track.wrap(craft->ringsPassed), j = track.wrap(craft->ringsPassed + 1);
+    const core::vector3df& a = track.positions[i];
+    const core::vector3df d = track.positions[j] - a;
+    const float length2 = d.getLengthSQ();
+    const core::vector3df p = craft->bodyNode->getPosition();
+    const float t = length2 > 0.0f ? core::clamp((p - a).dotProduct(d) / length2, 0.0f, 1.0f) : 0.0f;
+    const float radius = CraftTrack::kTubePerSize * ((1.0f - t) * track.sizes[i] + t * track.sizes[j]);
+    return p.getDistanceFrom(a + d * t) > radius;
 }
 
 void SceneTutorial::bendLogic() {
@@ -341,6 +359,7 @@ void SceneTutorial::enterStep() {
             showActionStep();
             resetCraft();
             craft->battery = craft->batteryCapacity;
+            stepsOutside = 0;
             if (messageFrame) messageFrame->setVisible(false);
             break;
         default:

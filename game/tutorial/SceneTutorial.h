@@ -1,4 +1,4 @@
-// The tutorial screen: the race's craft, course and instruments on the tutorial track, with 29
+// The tutorial screen: the race's craft, course and instruments on the tutorial track, with 30
 // lesson steps of messages, manoeuvres, a bend to fly and a free lap between an opening and a
 // closing.
 #pragma once
@@ -19,8 +19,8 @@ struct ProgressRecord;
 class SceneTutorial : public irr::IEventReceiver, public SceneBase {
 public:
     static constexpr int32_t kCourseIndex = 13;    // the tutorial track
-    // Lesson messages 1 to 23 belong to steps 0 to 22, messages 24 to 27 to the bend's steps.
-    static constexpr int32_t kMessages = 27;
+    // Lesson messages 1 to 23 belong to steps 0 to 22, messages 24 to 28 to steps 25 to 29.
+    static constexpr int32_t kMessages = 28;
     static constexpr int32_t kLastStep = 23;       // confirming it starts the closing
     static constexpr int32_t kFreeLap = 24;
     static constexpr int32_t kLapFailed = 16;      // the free lap ran the battery dry
@@ -31,6 +31,11 @@ public:
     static constexpr int32_t kBendTry = 26;
     static constexpr int32_t kBendDone = 27;
     static constexpr int32_t kBendMissed = 28;
+    // The free lap's craft left the tunnel and stayed out: the lap starts again from the start.
+    static constexpr int32_t kLapLost = 29;
+    // Steps in a row outside the drawn tunnel after which the free lap is lost (a learner out
+    // there, with the engines off, would otherwise wait for ever: only the battery ended a lap).
+    static constexpr int32_t kLostSteps = 120;
     // The try starts at rest at this gate of the track, on the straight before the first bend
     // (gates 16 to 19 turn right by 18 degrees, then the long right-hand turn follows)...
     static constexpr int32_t kBendStartGate = 10;
@@ -128,6 +133,11 @@ public:
     // The bend's try: the highest display speed and the lowest after it, before the bend.
     float bendTopSpeed = 0.0f;
     float bendEntrySpeed = 0.0f;
+    // Steps in a row the craft has been outside the drawn tunnel in the free lap.
+    int32_t stepsOutside = 0;
+    // Whether the craft is now outside the drawn tunnel around the line of the gates it flies
+    // between (not merely on the wall, which stands inside it).
+    bool outsideTunnel() const;
 
     // The course, the craft, camera, effects, instrument panels and controls; no rivals.
     RaceStage stage;

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <string>
@@ -630,6 +631,87 @@ TEST_F(TutorialScreen, KeyboardPlayThroughEveryStepTheFreeLapsTwoEndingsAndTheCl
                                                  "tutorial_bend_done.png", "tutorial_free_lap.png"}));
     // The craft left the course: no flame node is held any more.
     EXPECT_EQ(t.stage.player->flameTrails[0], nullptr);
+}
+
+// The speed a careful learner picks: the lesson's bend speed while the gates a few ahead turn,
+// its approach speed on the straights.
+float carefulSpeed(const ShuttleShipMine& c, const CraftTrack& track) {
+    float turn = 0.0f;
+    for (int32_t k = 0; k < 4; ++k) {
+        core::vector3df in = track.positions[track.wrap(c.ringsPassed + k + 1)] - track.positions[track.wrap(c.ringsPassed + k)];
+        core::vector3df out = track.positions[track.wrap(c.ringsPassed + k + 2)] - track.positions[track.wrap(c.ringsPassed + k + 1)];
+        in.normalize();
+        out.normalize();
+        turn += std::acos(core::clamp(in.dotProduct(out), -1.0f, 1.0f)) * core::RADTODEG;
+    }
+    return static_cast<float>(turn > 10.0f ? SceneTutorial::kBendSpeed : SceneTutorial::kBendApproachSpeed);
+}
+
+// The free lap: full thrust without steering leaves the tunnel at the first bend and stays out
+// there; the lap is lost, and going on starts it again from the start, charged. Then flown at the
+// keys the way the bend lesson teaches, it goes round on one battery; what it took is printed.
+TEST_F(TutorialScreen, AFreeLapLostOutsideTheTunnelStartsAgainAndACarefulLearnerFliesItOnOneBattery) {
+    ObservedTutorial& t = screen();
+    t.maxTicks = 40000;
+    KeyLearner learner([this](EKEY_CODE k, bool down) { return key(k, down); });
+    std::vector<int32_t> steps;
+    bool jumped = false, restartedCharged = false;
+    int lapTicks = 0, wallContacts = 0, wallTicks = 0, outsideAtLoss = 0;
+    float batteryLeft = 0.0f, capacity = 0.0f;
+    t.script = [&](ObservedTutorial& s) {
+        ShuttleShipMine& c = *s.stage.player;
+        if (s.introCounter >= 1) return;
+        if (!jumped) {
+            // Straight to the free lap: the lessons before it are played in the tests above.
+            s.lessonStep = SceneTutorial::kFreeLap;
+            s.stepFrames = 0;
+            jumped = true;
+            return;
+        }
+        if (steps.empty() || steps.back() != s.lessonStep) steps.push_back(s.lessonStep);
+        const bool secondLap = steps.size() > 2;
+        switch (s.lessonStep) {
+            case SceneTutorial::kFreeLap:
+                if (!secondLap) {
+                    key(kThrustKey, true);
+                    return;
+                }
+                if (lapTicks == 0 && s.stepFrames >= 1) {
+                    restartedCharged = c.battery == c.batteryCapacity && c.ringsPassed == 0 &&
+                                       c.bodyNode->getPosition().getLength() < 1.0f && !s.outsideTunnel();
+                }
+                learner.fly(c, s.stage.track, carefulSpeed(c, s.stage.track));
+                ++lapTicks;
+                if (c.hitCount == 1) ++wallContacts;
+                if (c.hitCount > 0) ++wallTicks;
+                batteryLeft = c.battery;
+                capacity = c.batteryCapacity;
+                return;
+            case SceneTutorial::kLapLost:
+                if (s.stepFrames == 1) {
+                    outsideAtLoss = s.stepsOutside;
+                    key(kThrustKey, false);
+                }
+                if (s.messageFade == 0 && s.shots.empty()) {
+                    s.photograph("tutorial_lap_lost.png");
+                    return;
+                }
+                if (s.messageFade == 0) enter();
+                return;
+            default:
+                learner.letGo();
+                s.tutorialOver = 1;
+                return;
+        }
+    };
+    EXPECT_EQ(play(), 5);
+    EXPECT_EQ(steps, (std::vector<int32_t>{SceneTutorial::kFreeLap, SceneTutorial::kLapLost, SceneTutorial::kFreeLap,
+                                           SceneTutorial::kLapDone}));
+    EXPECT_GT(outsideAtLoss, SceneTutorial::kLostSteps);
+    EXPECT_TRUE(restartedCharged);
+    EXPECT_GT(batteryLeft, 0.0f);
+    std::printf("free lap at the keys: %.1f s, %d wall contacts (%.1f s on the wall), battery left %.0f of %.0f\n",
+                lapTicks * 0.025, wallContacts, wallTicks * 0.025, batteryLeft, capacity);
 }
 
 TEST_F(TutorialScreen, PadPlayInDriveModeOneWhereSteeringCountsAsBrakingAndTheModeStays) {

@@ -1,5 +1,5 @@
-"""The tutorial's pictures: the message frame (tutorial_msg), the 27 lesson messages
-(tutorial_msg_1..27) and the flight instructor (tutorial_man_1).
+"""The tutorial's pictures: the message frame (tutorial_msg), the 28 lesson messages
+(tutorial_msg_1..28) and the flight instructor (tutorial_man_1).
 
 Geometry the tutorial relies on (screen 1024 x 768, frame coordinates = screen coordinates):
 - The frame is the top strip, 1024 x 180 at (0, 0), a console hanging from the screen's top edge
@@ -28,7 +28,8 @@ retire are fixed; Enter or a left click go on.
   messages keep their text to three lines from the top, clear of that band (PAD_LINE_TOP to the
   lower edge).
 - Messages 24 to 27 are the first bend's: how to fly it, the try (its bay shows the bend seen
-  from above: brake on the straight, turn the nose, thrust out), flown and missed.
+  from above: brake on the straight, turn the nose, thrust out), flown and missed. Message 28
+  follows a free lap that left the tunnel for good.
 """
 import re
 
@@ -64,7 +65,8 @@ PAD_LINE_LINES = 3
 # #olive# (numbers), _lavender_ (names on the screen).
 # kind: "message" (instructor shown), "action" (the step waits for a manoeuvre; instructor
 # hidden), "course" (message 12: instructor hidden, course diagram in the bay).
-# Message 24 and on belong to steps 25 and on (the first bend), shown between messages 15 and 16.
+# Messages 24 and on belong to steps 25 and on: the first bend (shown between messages 15 and 16)
+# and the free lap lost outside the tunnel.
 # tone: the title's colour.
 LESSONS = [
     # 1 (step 0)
@@ -182,6 +184,11 @@ LESSONS = [
      "The bend carried you into the wall. ~Brake~ sooner, to #120# or less before the gates "
      "turn, and turn the nose early: the push takes a moment to bend your path.\nGo on to try "
      "again."),
+    # 28 (step 29)
+    ("message", "LOST THE TUNNEL", palette.ROSE,
+     "You flew out of the tunnel and lost the line of the gates. Brake before the bends, turn "
+     "the nose early, and steer back in as soon as you touch the wall.\nGo on to fly the lap "
+     "again with a full battery."),
 ]
 MESSAGES = len(LESSONS)
 
