@@ -95,8 +95,9 @@ public:
     // A pad code in VantrelConfig's words: "Up", "Down", "Left", "Right" for the stick, "Button 0"
     // to "Button 11"; "(none)" for a code it does not offer.
     static std::string padControlName(int32_t code);
-    // A keyboard code in VantrelConfig's words: "A" to "Z", "0" to "9", "Left", "Up", "Right",
-    // "Down", "SPACE"; "(none)" for a code it does not offer.
+    // A keyboard code as VantrelConfig lists it, "A" to "Z", "0" to "9", "SPACE", and the cursor
+    // keys it draws as arrows by name ("Left", "Up", "Right", "Down": the line's font has no
+    // arrows); "(none)" for a code it does not offer.
     static std::string keyControlName(int32_t code);
     // The pad line of a lesson step: the step's pad controls from the player's bindings ("Pad:
     // Button 3 goes on"), and for the bend its keys too. Empty for a step that has none.

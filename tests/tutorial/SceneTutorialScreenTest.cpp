@@ -858,6 +858,17 @@ TEST(TutorialPadWords, PadCodesAreNamedAsTheSettingsProgramNamesThem) {
     for (const auto& c : cases) EXPECT_EQ(SceneTutorial::padControlName(c.code), c.name) << c.code;
 }
 
+// Keyboard codes are named as VantrelConfig lists them (letters, digits, SPACE), the cursor keys,
+// which it draws as arrows, by their names.
+TEST(TutorialPadWords, KeyCodesAreNamedAsTheSettingsProgramNamesThem) {
+    const struct {
+        int32_t code;
+        const char* name;
+    } cases[] = {{0, "A"},      {23, "X"},     {25, "Z"},    {26, "0"},      {35, "9"},    {36, "Left"},
+                 {37, "Up"},    {38, "Right"}, {39, "Down"}, {40, "SPACE"}, {41, "(none)"}, {-1, "(none)"}};
+    for (const auto& c : cases) EXPECT_EQ(SceneTutorial::keyControlName(c.code), c.name) << c.code;
+}
+
 // The first message and the manoeuvre steps name the pad's controls from the player's settings;
 // the button named for going on is the one that goes on.
 TEST_F(TutorialScreen, ThePadLineNamesThePlayersPadControlsAndItsGoOnButtonWorks) {
