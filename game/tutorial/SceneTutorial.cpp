@@ -344,6 +344,11 @@ void SceneTutorial::enterStep() {
         case 11:
             if (instructor) instructor->setVisible(false);
             break;
+        case kBendLesson:
+            // Read where it will be flown: the straight and the bend ahead in the chase camera.
+            showMessageStep();
+            placeAtGate(kBendStartGate);
+            break;
         case kBendTry:
             showActionStep();
             placeAtGate(kBendStartGate);

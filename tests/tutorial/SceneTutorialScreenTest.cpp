@@ -492,6 +492,9 @@ TEST_F(TutorialScreen, KeyboardPlayThroughEveryStepTheFreeLapsTwoEndingsAndTheCl
                 enter();
                 return;
             case SceneTutorial::kBendLesson:
+                if (s.stepFrames >= 1 && n.phase == 0) {
+                    EXPECT_EQ(c.ringsPassed, SceneTutorial::kBendStartGate) << "shown where it will be flown";
+                }
                 if (s.messageFade == 0 && n.phase++ == 0) {
                     s.photograph("tutorial_bend_lesson.png");
                     return;
