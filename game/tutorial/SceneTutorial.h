@@ -47,7 +47,7 @@ public:
     static constexpr int32_t kBendWallSteps = 80;
     static constexpr int32_t kBendTimeSteps = 2400;
     // The speeds the lesson names (display units): up to about the first, down to the second
-    // before the bend.
+    // before the bend. The bend's pictures (tools/assets/vantrel_art/tutorial.py) name them too.
     static constexpr int32_t kBendApproachSpeed = 200;
     static constexpr int32_t kBendSpeed = 120;
     static constexpr int32_t kIntroFrames = 120;

@@ -620,7 +620,7 @@ def bay_bend(lay):
     for y in (126.0, 114.0):
         chevron = draw.polyline_mask(W, H, [(43.0, y - 5), (50.0, y + 2), (57.0, y - 5)], [2.2] * 3)
         draw.over(lay, draw.solid(chevron, palette.ROSE))
-    caption(lay, "1 BRAKE", 98, 126, palette.ROSE)
+    caption(lay, "1 BRAKE TO 120", 112, 122, palette.ROSE)
     # Turn: the nose swings right at the corner (an arc with a head).
     arc = [(62 + 16 * np.cos(t), 96 + 16 * np.sin(t)) for t in np.linspace(-2.6, -1.0, 12)]
     draw.over(lay, draw.solid(draw.polyline_mask(W, H, arc, [2.2] * len(arc)), palette.PALE))
@@ -635,7 +635,7 @@ def bay_bend(lay):
     craft = draw.to_image(craft_art.shuttle(19, 21, engine_glow=0.0))
     craft_lay = image_layer(craft)
     draw.over(lay, craft_lay, int(round(50 - craft_lay.shape[1] / 2)), int(round(156 - craft_lay.shape[0] / 2)))
-    caption(lay, "SPEED 120", 112, 156, palette.OLIVE)
+    caption(lay, "SPEED UP TO 200", 118, 156, palette.OLIVE)
 
 
 BAY_PICTURES = {5: bay_take_off, 6: bay_stop, 8: bay_cornering, 12: bay_course, 25: bay_bend}
