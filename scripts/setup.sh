@@ -8,7 +8,7 @@ BUILD="$ROOT/build"
 PACKAGES=(
   cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
   libgtest-dev libbenchmark-dev zlib1g-dev
-  libirrlicht-dev libx11-dev libgl-dev libsdl2-dev libsdl2-mixer-dev qt6-base-dev qt6-tools-dev qt6-l10n-tools libgl1-mesa-dri
+  libirrlicht-dev libx11-dev libxtst-dev libgl-dev libsdl2-dev libsdl2-mixer-dev qt6-base-dev qt6-tools-dev qt6-l10n-tools libgl1-mesa-dri
   xvfb xauth xdotool imagemagick x11-utils
   python3-pil python3-numpy vorbis-tools desktop-file-utils appstream
   fonts-dejavu-core fonts-dejavu-extra fonts-liberation fonts-vlgothic

@@ -1,0 +1,199 @@
+// The screen pilot's readers on pictures the game's own code draws in a real window (the speed
+// instrument, the lap times text, the next-gate marker), and its reaction delay and rules.
+#include "race/RaceSpeedIndicator.h"
+#include "race/course/NextGateMarker.h"
+#include "screen_pilot/GaugeReader.h"
+#include "screen_pilot/ImageFiles.h"
+#include "screen_pilot/MarkerFinder.h"
+#include "screen_pilot/PilotPolicy.h"
+#include "screen_pilot/TimesReader.h"
+#include "support/GameWindowTest.h"
+
+#include <cstdlib>
+#include <string>
+
+using namespace irr;
+
+namespace {
+
+const char kTimesFontXml[] = VANTREL_BUILD_DIR "/assets/pictures/data/font/font-arialblack-20.xml";
+
+// The back buffer as the pilot would grab it from the window.
+bool capture(video::IVideoDriver* driver, const std::string& name, ScreenFrame& frame) {
+    if (!saveBackBuffer(driver, name)) return false;
+    if (!ImageFiles::load(std::string(VANTREL_SCREENSHOT_DIR) + "/" + name, frame)) return false;
+    frame.alpha.clear();
+    return true;
+}
+
+class ScreenPilotReaders : public GameWindowTest {};
+
+}  // namespace
+
+TEST_F(ScreenPilotReaders, ReadTheSpeedArcAndTheLapTimesAsTheRaceDrawsThem) {
+    if (!ready()) return;
+    TimesReader times;
+    ASSERT_TRUE(times.loadFont(kTimesFontXml));
+    video::IVideoDriver* driver = device->getVideoDriver();
+    scene::ISceneManager* manager = device->getSceneManager();
+    gui::IGUIEnvironment* gui = device->getGUIEnvironment();
+    const int W = static_cast<int>(driver->getScreenSize().Width), H = static_cast<int>(driver->getScreenSize().Height);
+
+    RaceSpeedIndicator* speed = new RaceSpeedIndicator(manager);
+    speed->setUp(manager);
+    ASSERT_NE(speed->outputTexture, nullptr);
+    // The times text as the race places it: its font, colour and rectangle.
+    gui::IGUIStaticText* text = gui->addStaticText(L"", core::recti(W - 240, 175, W - 20, 560), false, true, nullptr, -1, false);
+    text->setOverrideFont(gui->getFont("data/font/font-arialblack-20.xml"));
+    text->setOverrideColor(video::SColor(0xC8E6E6E6));
+
+    struct Case {
+        int speed;
+        const wchar_t* times;
+        int line[3];
+    };
+    const Case cases[] = {
+        {0, L"00'00\"000\n00'00\"000\n00'00\"000\n", {0, 0, 0}},
+        {100, L"00'10\"269\n00'00\"000\n00'00\"000\n", {10269, 0, 0}},
+        {433, L"01'23\"456\n02'47\"118\n00'00\"007\n", {83456, 167118, 7}},
+        {800, L"59'59\"999\n11'11\"111\n38'50\"962\n", {3599999, 671111, 2330962}},
+    };
+    for (const Case& c : cases) {
+        text->setText(c.times);
+        speed->setGaugeValue(c.speed, 800);
+        driver->beginScene(true, true, video::SColor(255, 12, 14, 30));
+        speed->render();
+        driver->setRenderTarget(nullptr, false, false);
+        driver->draw2DImage(speed->outputTexture, core::position2di(W - 352, H - 352), core::recti(0, 0, 512, 512), nullptr,
+                            video::SColor(255, 255, 255, 255), true);
+        gui->drawAll();
+        ScreenFrame frame;
+        ASSERT_TRUE(capture(driver, "screen_pilot_gauges_" + std::to_string(c.speed) + ".png", frame));
+        driver->endScene();
+        // The arc shows whole strokes of 800 / 120: the reading is the speed of the strokes lit.
+        EXPECT_EQ(GaugeReader::speed(frame), c.speed * 120 / 800 * 800 / 120) << c.speed;
+        for (int line = 0; line < TimesReader::kLines; ++line)
+            EXPECT_EQ(times.readLine(frame, line), c.line[line]) << c.speed << " line " << line;
+    }
+    // Without the instrument and the text nothing is read.
+    driver->beginScene(true, true, video::SColor(255, 12, 14, 30));
+    ScreenFrame empty;
+    ASSERT_TRUE(capture(driver, "screen_pilot_gauges_none.png", empty));
+    driver->endScene();
+    EXPECT_EQ(GaugeReader::speed(empty), -1);
+    EXPECT_EQ(times.readLine(empty, 0), -1);
+    text->remove();
+    speed->drop();
+}
+
+TEST_F(ScreenPilotReaders, FindTheNextGateMarkerWhereTheRaceDrawsItAndNotTheLampsAlone) {
+    if (!ready()) return;
+    video::IVideoDriver* driver = device->getVideoDriver();
+    scene::ISceneManager* manager = device->getSceneManager();
+    scene::ICameraSceneNode* camera = manager->addCameraSceneNode(nullptr, core::vector3df(0, 0, 0), core::vector3df(0, 0, 1));
+    camera->setFarValue(150000.0f);
+    NextGateMarker* marker = new NextGateMarker(manager);
+
+    // Mint lamps of the gates' colour, small and apart, round the picture.
+    auto drawLamps = [&]() {
+        for (int k = 0; k < 12; ++k) {
+            const int x = 60 + 70 * k, y = k % 2 ? 110 : 300;
+            driver->draw2DRectangle(video::SColor(255, 163, 221, 183), core::recti(x, y, x + 3, y + 3));
+        }
+    };
+    struct Case {
+        core::vector3df at;  // where the marked gate stands; behind the camera for none
+        bool seen;
+    };
+    const Case cases[] = {
+        {core::vector3df(0, 0, 30000), true},
+        {core::vector3df(9000, 5000, 40000), true},
+        {core::vector3df(-14000, -3000, 30000), true},
+        {core::vector3df(0, 0, -30000), false},
+    };
+    for (const Case& c : cases) {
+        marker->markGate(c.at, core::vector3df(0, 0, 0));
+        driver->beginScene(true, true, video::SColor(255, 8, 10, 24));
+        manager->drawAll();
+        drawLamps();
+        ScreenFrame frame;
+        ASSERT_TRUE(capture(driver, "screen_pilot_marker.png", frame));
+        driver->endScene();
+        const MarkerSighting sighting = MarkerFinder().find(frame);
+        EXPECT_EQ(sighting.seen, c.seen) << c.at.X << " " << c.at.Y;
+        if (!c.seen || !sighting.seen) continue;
+        const core::position2di expected =
+            manager->getSceneCollisionManager()->getScreenCoordinatesFrom3DPosition(c.at, camera);
+        // Within the ring's band: the centre comes from the arcs left where the craft's ring and
+        // the instruments hide the rest.
+        EXPECT_LE(std::abs(sighting.x - expected.X), 30) << c.at.X << " " << c.at.Y;
+        EXPECT_LE(std::abs(sighting.y - expected.Y), 30) << c.at.X << " " << c.at.Y;
+    }
+    marker->remove();
+    marker->drop();
+    camera->remove();
+}
+
+TEST(ScreenPilotReaction, EachDecisionIsCarriedOutWithinTheHumanDelayInItsOrder) {
+    ReactionDelay delay(7);
+    KeyState keys;
+    for (int i = 0; i < 200; ++i) {
+        KeyState decided;
+        decided.left = i % 2 == 0;
+        decided.thrust = i % 3 == 0;
+        const double at = i * 1000.0;
+        delay.decided(at, decided);
+        EXPECT_FALSE(delay.due(at + 159, keys)) << i;
+        ASSERT_TRUE(delay.due(at + 240, keys)) << i;
+        EXPECT_TRUE(keys == decided) << i;
+    }
+    // Decisions close together: the later one wins once both are due, never the earlier after it.
+    KeyState first, second;
+    first.right = true;
+    second.brake = true;
+    delay.decided(500000, first);
+    delay.decided(500010, second);
+    ASSERT_TRUE(delay.due(500300, keys));
+    EXPECT_TRUE(keys == second);
+    EXPECT_FALSE(delay.due(500400, keys));
+    // The same seed gives the same delays.
+    ReactionDelay a(11), b(11);
+    for (int i = 0; i < 50; ++i) {
+        a.decided(i * 1000.0, first);
+        b.decided(i * 1000.0, first);
+        for (int t = 160; t <= 240; t += 10) EXPECT_EQ(a.due(i * 1000.0 + t, keys), b.due(i * 1000.0 + t, keys));
+    }
+}
+
+TEST(ScreenPilotPolicy, SteersAtTheMarkerSearchesWhereItWentAndHoldsTheSpeedBand) {
+    struct Case {
+        bool seen;
+        int x, y, speed;
+        KeyState want;
+    };
+    auto keys = [](bool up, bool down, bool left, bool right, bool thrust, bool brake) {
+        KeyState k;
+        k.up = up, k.down = down, k.left = left, k.right = right, k.thrust = thrust, k.brake = brake;
+        return k;
+    };
+    // Aim at (512, 344); band 120 to 220. Errors beyond the full turn hold the key every time.
+    const Case cases[] = {
+        {true, 512, 344, 150, keys(false, false, false, false, false, false)},
+        {true, 900, 344, 100, keys(false, false, false, true, true, false)},
+        {true, 100, 344, 250, keys(false, false, true, false, false, true)},
+        {true, 512, 20, 150, keys(true, false, false, false, false, false)},
+        {true, 512, 700, 150, keys(false, true, false, false, false, false)},
+        {false, 0, 0, 200, keys(false, false, true, false, false, true)},  // last seen on the left; slower
+        {true, 530, 330, -1, keys(false, false, false, false, false, false)},  // no speed read: engines left alone
+    };
+    PilotPolicy policy(512, 344, 120, 220);
+    for (const Case& c : cases) {
+        Perception seen;
+        seen.marker.seen = c.seen;
+        seen.marker.x = c.x;
+        seen.marker.y = c.y;
+        seen.speed = c.speed;
+        const KeyState got = policy.decide(seen);
+        EXPECT_TRUE(got == c.want) << c.seen << " " << c.x << "," << c.y << " speed " << c.speed;
+    }
+}

@@ -1,0 +1,31 @@
+// Reads the race instruments off the screen: the speed and battery arcs, and the shield's flash.
+#pragma once
+
+#include "screen_pilot/ScreenFrame.h"
+
+class GaugeReader {
+public:
+    static constexpr int kSegments = 120;    // strokes of each arc
+    static constexpr int kSpeedFull = 800;   // the speed arc's full scale
+
+    // Lit strokes (0 to 120) of the arc around (cx, cy): the last lit one's number plus one.
+    static int litSegments(const ScreenFrame& frame, int cx, int cy);
+    // Strokes drawn at all (lit or dark): near 120 while the instrument shows.
+    static int drawnSegments(const ScreenFrame& frame, int cx, int cy);
+    // The speed to one stroke (about 7 units), from the right instrument's arc; -1 when not shown.
+    static int speed(const ScreenFrame& frame);
+    // The battery in percent, from the left instrument's arc; -1 when not shown.
+    static int batteryPercent(const ScreenFrame& frame);
+    // How much of a circle round the craft shows the shield's rim, in percent: the shield is a
+    // dome the race adds in blue (red and green half as strong) while the craft touches a wall or
+    // a rival, so its edge is bluer inside than out. The chase camera keeps the craft, and so the
+    // dome, near one place on screen; the best of a few centres and radii there is taken.
+    static int shieldRim(const ScreenFrame& frame);
+    static constexpr int kShieldShown = 33;  // percent of the rim from which the shield counts as shown
+
+private:
+    static int speedCentreX(const ScreenFrame& f) { return f.width - 352 + 178; }
+    static int speedCentreY(const ScreenFrame& f) { return f.height - 352 + 180; }
+    static int axisCentreX(const ScreenFrame&) { return -2 + 178; }
+    static int axisCentreY(const ScreenFrame& f) { return f.height - 354 + 180; }
+};

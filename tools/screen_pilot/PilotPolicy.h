@@ -1,0 +1,61 @@
+// What the pilot does with what it saw: steer at the next-gate marker, hold a speed band, turn
+// searching when the marker is off screen. Decisions take effect after a human delay.
+#pragma once
+
+#include "screen_pilot/MarkerFinder.h"
+
+#include <cstdint>
+#include <deque>
+#include <random>
+
+// What one frame told the pilot.
+struct Perception {
+    MarkerSighting marker;
+    int speed = -1;  // -1: the gauge could not be read
+};
+
+// The race controls a player holds.
+struct KeyState {
+    bool up = false, down = false, left = false, right = false, thrust = false, brake = false;
+    bool operator==(const KeyState& o) const {
+        return up == o.up && down == o.down && left == o.left && right == o.right && thrust == o.thrust &&
+               brake == o.brake;
+    }
+};
+
+class PilotPolicy {
+public:
+    // aimX, aimY: the screen point the craft flies towards (the chase camera looks along the travel).
+    PilotPolicy(int aimX, int aimY, int speedLow, int speedHigh);
+    KeyState decide(const Perception& seen);
+
+    static constexpr int kDeadband = 28;   // pixels of aim error left alone
+    static constexpr int kFullTurn = 220;  // pixels of error from which a key is held throughout
+
+private:
+    // Tapping: a key held for a share of the decisions that grows with the error.
+    bool pulse(int error);
+
+    int aimX, aimY, speedLow, speedHigh;
+    int lastSide = 1;  // where the marker was last seen: -1 left, +1 right
+    int tick = 0;
+};
+
+// The pilot's reaction time: each decision is carried out 200 +/- 40 ms after the frame it was
+// made from (uniformly, from a seeded generator, so a run can be repeated).
+class ReactionDelay {
+public:
+    explicit ReactionDelay(uint32_t seed, int meanMs = 200, int spreadMs = 40);
+    void decided(double seenAtMs, const KeyState& keys);
+    // The latest decision whose time has come at nowMs; false when none came since the last call.
+    bool due(double nowMs, KeyState& keys);
+
+private:
+    struct Pending {
+        double atMs;
+        KeyState keys;
+    };
+    std::mt19937 random;
+    std::uniform_int_distribution<int> delay;
+    std::deque<Pending> pending;
+};

@@ -1,0 +1,306 @@
+// The run: menus by clicks (what the screen's captions name), then the race by pixels and keys.
+#include "screen_pilot/PilotRun.h"
+
+#include "KVXConf.h"
+#include "career/data/CourseTable.h"
+#include "screen_pilot/GaugeReader.h"
+#include "screen_pilot/ImageFiles.h"
+#include "screen_pilot/MarkerFinder.h"
+#include "screen_pilot/PilotPolicy.h"
+#include "screen_pilot/SignMatcher.h"
+#include "screen_pilot/TimesReader.h"
+#include "screen_pilot/XWindowLink.h"
+#include "support/GameProcess.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+double msSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Screen positions of the menus at 1024 x 768 (the same as the menu journeys click).
+constexpr int kQuestionYesX = 372 + 15 + 57;
+constexpr int kQuestionNoX = 372 + 150 + 57;
+constexpr int kQuestionY = 316 + 75 + 23;
+constexpr int kHubButtonX = 17 + 90;
+int hubButtonY(int i) { return 80 + 42 * i + 20; }
+int courseButtonX(int course) { return 322 + 32 + 68 + 150 * course; }
+constexpr int kCourseButtonY = 530;
+
+constexpr int kFrameMs = 50;          // about 20 pictures a second
+constexpr int kSpeedLow = 120;        // the speed band the pilot keeps
+constexpr int kSpeedHigh = 220;
+constexpr int kShieldCalmFrames = 6;  // frames without the shield before its next showing counts
+constexpr int kTimesEvery = 10;       // frames between readings of the lap times
+constexpr double kFrozenMs = 1500;    // the finish time standing still this long: the race is over
+constexpr int kShotEveryMs = 15000;
+constexpr int kMaxFlashShots = 4;
+
+
+bool reach(const VirtualDisplay& display, const std::string& caption, int settleMs, int timeoutMs = 30000) {
+    if (display.waitForWindow(caption, timeoutMs).empty()) return false;
+    sleepMs(settleMs);
+    return true;
+}
+
+std::string shotName(const RunSpec& spec, const std::string& what) {
+    char name[128];
+    std::snprintf(name, sizeof name, "/course%d_%s_%s.png", spec.course, spec.assisted ? "assisted" : "manual",
+                  what.c_str());
+    return spec.shotFolder + name;
+}
+
+std::string lapTime(int ms) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%d:%02d.%03d", ms / 60000, (ms / 1000) % 60, ms % 1000);
+    return text;
+}
+
+}  // namespace
+
+std::string PilotRun::picturePath(const std::string& relative) {
+    return std::string(VANTREL_BUILD_DIR) + "/assets/pictures/data/" + relative;
+}
+
+std::string PilotRun::courseName(int course) {
+    const CourseRow* row = courseRow(course);
+    return row ? row->name : "course " + std::to_string(course);
+}
+
+RunReport PilotRun::run(const RunSpec& spec) {
+    RunReport report;
+    report.course = courseName(spec.course);
+    report.driveMode = spec.assisted ? "ASSISTED?" : "MANUAL?";
+
+    TimesReader times;
+    SignMatcher manualSign, assistedSign, retireBanner;
+    if (!times.loadFont(picturePath("font/font-arialblack-20.xml")) ||
+        !manualSign.load(picturePath("gui/drive_mode_1.png"), 0, 0) ||
+        !assistedSign.load(picturePath("gui/drive_mode_2.png"), 0, 0) ||
+        !retireBanner.load(picturePath("gui/race_rd_3.png"), 1024 / 2 - 200, 768 / 2 - 80)) {
+        report.end = "failed: the HUD's font or pictures are missing (build the game data)";
+        return report;
+    }
+    if (!spec.shotFolder.empty()) std::filesystem::create_directories(spec.shotFolder);
+
+    VirtualDisplay display("1024x768");
+    if (!display.ok()) {
+        report.end = "failed: no Xvfb";
+        return report;
+    }
+    TestGameFolder folder("screen_pilot_" + std::to_string(spec.course) + (spec.assisted ? "a" : "m"));
+    KVXConf keys;
+    if (read_config_file(keys, folder.file("local/kvx.conf").c_str()) != 0) {
+        report.end = "failed: no settings file";
+        return report;
+    }
+    GameProcess game(folder, display.name());
+
+    // The menus: a new Normal career without the tutorial, the course select, the course.
+    if (!reach(display, "Vantrel Opening Menu", 2000)) {
+        report.end = "failed: no title screen";
+        return report;
+    }
+    display.click(60, 500);
+    if (!reach(display, "Vantrel Game Mode Select", 1000)) {
+        report.end = "failed: no game mode question";
+        return report;
+    }
+    display.click(kQuestionNoX, kQuestionY);  // Normal
+    sleepMs(1200);
+    display.click(kQuestionNoX - 2, kQuestionY);  // no tutorial
+    if (!reach(display, "Vantrel Game Menu", 1500)) {
+        report.end = "failed: no career hub";
+        return report;
+    }
+    display.click(kHubButtonX, hubButtonY(1));
+    if (!reach(display, "Vantrel Course Select", 1500)) {
+        report.end = "failed: no course select";
+        return report;
+    }
+    display.point(courseButtonX(spec.course), kCourseButtonY);
+    display.click(courseButtonX(spec.course), kCourseButtonY);
+    const std::string windowText = display.waitForWindow("Vantrel Race", 60000);
+    if (windowText.empty()) {
+        report.end = "failed: the race did not start";
+        return report;
+    }
+
+    // From here on only the window's pixels.
+    XWindowLink link;
+    if (!link.open(display.name(), std::stoul(windowText))) {
+        report.end = "failed: no XTest on the display";
+        return report;
+    }
+    const MarkerFinder finder;
+    PilotPolicy policy(1024 / 2, 768 / 2 - 40, kSpeedLow, kSpeedHigh);
+    ReactionDelay reaction(spec.seed);
+    const Clock::time_point start = Clock::now();
+    ScreenFrame frame;
+    int frames = 0, raceFrames = 0, markerFrames = 0;
+    int calmFrames = kShieldCalmFrames, shieldFrames = 0, flashShots = 0;
+    double nextShotMs = 0, lastToggleMs = -10000, endSeenMs = -1;
+    bool toggleHeld = false, racing = false;
+    // The times display: each line runs while its lap is flown and stands at the split time after.
+    int lineMs[TimesReader::kLines] = {0, 0, 0};
+    int lineRuns[TimesReader::kLines] = {0, 0, 0};  // readings in a row that grew: 2 make the line started
+    double finishChangedMs = -1;
+    KeyState applied;
+
+    auto apply = [&](const KeyState& k) {
+        link.setKey(keys.upKb, k.up);
+        link.setKey(keys.downKb, k.down);
+        link.setKey(keys.leftKb, k.left);
+        link.setKey(keys.rightKb, k.right);
+        link.setKey(keys.fwKb, k.thrust);
+        link.setKey(keys.brkKb, k.brake);
+        applied = k;
+    };
+
+    while (msSince(start) < spec.limitSeconds * 1000.0) {
+        const double frameStart = msSince(start);
+        if (!game.running()) {
+            report.end = "failed: the game ended";
+            break;
+        }
+        if (!link.grab(frame)) {
+            sleepMs(kFrameMs);
+            continue;
+        }
+        ++frames;
+        const double now = msSince(start);
+        const int speed = GaugeReader::speed(frame);
+        const int battery = GaugeReader::batteryPercent(frame);
+        const bool instruments = speed >= 0;
+        if (battery >= 0) report.lastBattery = battery;
+
+        // The drive mode sign; a tap of the mode key when it is not the one wanted.
+        const int sign = SignMatcher::closer(frame, manualSign, assistedSign);
+        if (sign >= 0) report.driveMode = sign == 0 ? "MANUAL" : "ASSISTED";
+        if (toggleHeld) {
+            link.setKey(keys.modeSelKb, false);
+            toggleHeld = false;
+        } else if (instruments && sign >= 0 && (sign == 1) != spec.assisted && now - lastToggleMs > 1500) {
+            link.setKey(keys.modeSelKb, true);
+            toggleHeld = true;
+            lastToggleMs = now;
+        }
+
+        // The lap times, twice a second. A line counts as started once two readings in a row grew
+        // (a single misreading does not start a lap); the laps done are the started lines before the
+        // running one, and all three once the finish time stands still.
+        if (instruments && (frames % kTimesEvery == 0 || lineMs[0] == 0)) {
+            for (int line = 0; line < TimesReader::kLines; ++line) {
+                const int ms = times.readLine(frame, line);
+                if (ms < 0) continue;
+                report.timesRead = true;
+                if (ms > lineMs[line]) {
+                    if (line == 2) finishChangedMs = now;
+                    if (lineRuns[line] < 2) ++lineRuns[line];
+                    lineMs[line] = ms;
+                } else if (ms < lineMs[line] && lineRuns[line] < 2) {
+                    lineRuns[line] = 0;
+                    lineMs[line] = ms;
+                }
+            }
+        }
+
+        // The shield's flashes: each showing after a while without it is one contact.
+        const int rim = GaugeReader::shieldRim(frame);
+        if (rim >= GaugeReader::kShieldShown) {
+            // Two frames in a row make a showing; one alone may be a bright structure passing.
+            if (++shieldFrames == 2 && calmFrames >= kShieldCalmFrames && racing) {
+                ++report.contacts;
+                if (!spec.shotFolder.empty() && flashShots < kMaxFlashShots)
+                    ImageFiles::save(frame, shotName(spec, "contact" + std::to_string(++flashShots)));
+            }
+            if (shieldFrames >= 2) calmFrames = 0;
+        } else {
+            if (shieldFrames < 2) ++calmFrames;
+            else calmFrames = 1;
+            shieldFrames = 0;
+        }
+
+        const bool finished = lineRuns[2] >= 2 && now - finishChangedMs > kFrozenMs;
+        const bool retired = retireBanner.difference(frame) < 40.0;
+        if ((finished || retired) && endSeenMs < 0) {
+            endSeenMs = now;
+            report.end = finished ? "finished" : "retired";
+            apply(KeyState{});
+        }
+        if (endSeenMs >= 0 && now - endSeenMs > 2500) {
+            if (!spec.shotFolder.empty()) ImageFiles::save(frame, shotName(spec, "end"));
+            break;
+        }
+
+        Perception seen;
+        // The pilot flies once the lap clock runs, as a player waits for the start signal: engines
+        // fired during the countdown only drain the battery.
+        if (instruments && lineMs[0] > 0 && endSeenMs < 0) {
+            racing = true;
+            ++raceFrames;
+            seen.marker = finder.find(frame);
+            seen.speed = speed;
+            if (seen.marker.seen) ++markerFrames;
+            reaction.decided(now, policy.decide(seen));
+        }
+        KeyState next;
+        if (endSeenMs < 0 && reaction.due(msSince(start), next) && !(next == applied)) apply(next);
+
+        if (!spec.shotFolder.empty() && now >= nextShotMs) {
+            ImageFiles::save(frame, shotName(spec, "t" + std::to_string(static_cast<int>(now / 1000))));
+            nextShotMs = now + kShotEveryMs;
+        }
+        if (spec.verbose && frames % 20 == 0) {
+            std::fprintf(stderr, "%6.1f s speed %4d battery %3d marker %s (%4d,%4d) px %4d groups %2d shield %4d times %d/%d/%d keys %s%s%s%s%s%s\n",
+                         now / 1000, speed, battery, seen.marker.seen ? "yes" : " no", seen.marker.x, seen.marker.y,
+                         seen.marker.pixels, seen.marker.groups, rim, lineMs[0], lineMs[1], lineMs[2], applied.up ? "U" : "-", applied.down ? "D" : "-",
+                         applied.left ? "L" : "-", applied.right ? "R" : "-", applied.thrust ? "T" : "-",
+                         applied.brake ? "B" : "-");
+        }
+        const double spent = msSince(start) - frameStart;
+        if (spent < kFrameMs) sleepMs(static_cast<int>(kFrameMs - spent));
+    }
+    link.releaseAll();
+    report.seconds = static_cast<int>(msSince(start) / 1000);
+    report.framesPerSecond = report.seconds > 0 ? static_cast<double>(frames) / (msSince(start) / 1000) : 0;
+    report.markerSeenPercent = raceFrames ? markerFrames * 100 / raceFrames : 0;
+    // Lines started after line k close lap k; the finish line closes lap 3 once it stands still.
+    for (int line = 0; line < TimesReader::kLines; ++line) {
+        const bool closed = line + 1 < TimesReader::kLines ? lineRuns[line + 1] >= 2 : report.end == "finished";
+        if (lineRuns[line] < 2 || !closed) break;
+        report.laps = line + 1;
+        report.lapMs[line] = lineMs[line];
+    }
+    return report;
+}
+
+std::string PilotRun::tableHeader() {
+    return "| Course | Drive mode | Laps | Lap times (screen) | Wall contacts (flashes) | Missed gates | End | Battery at end | "
+           "Race s | Frames/s | Marker seen |\n"
+           "|---|---|---|---|---|---|---|---|---|---|---|";
+}
+
+std::string PilotRun::tableRow(const RunReport& r) {
+    std::string laps;
+    for (int i = 0; i < r.laps; ++i) {
+        const int lap = r.lapMs[i] - (i > 0 ? r.lapMs[i - 1] : 0);
+        laps += (i ? ", " : "") + lapTime(lap);
+    }
+    if (laps.empty()) laps = r.timesRead ? "-" : "unreadable";
+    char row[512];
+    std::snprintf(row, sizeof row, "| %s | %s | %d/3 | %s | %d | n/a | %s | %s | %d | %.1f | %d%% |", r.course.c_str(),
+                  r.driveMode.c_str(), r.laps, laps.c_str(), r.contacts, r.end.c_str(),
+                  r.lastBattery >= 0 ? (std::to_string(r.lastBattery) + "%").c_str() : "?", r.seconds,
+                  r.framesPerSecond, r.markerSeenPercent);
+    return row;
+}

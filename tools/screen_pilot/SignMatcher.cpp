@@ -1,0 +1,37 @@
+// Picture against screen, pixel by pixel over the opaque part of the picture.
+#include "screen_pilot/SignMatcher.h"
+
+#include "screen_pilot/ImageFiles.h"
+
+#include <cstdlib>
+
+namespace {
+
+int distance(const Rgb& a, const Rgb& b) { return (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b)) / 3; }
+
+}  // namespace
+
+bool SignMatcher::load(const std::string& pngPath, int x, int y) {
+    left = x;
+    top = y;
+    return ImageFiles::load(pngPath, picture);
+}
+
+double SignMatcher::difference(const ScreenFrame& frame) const {
+    long total = 0, n = 0;
+    for (int y = 0; y < picture.height; y += 2) {
+        for (int x = 0; x < picture.width; x += 2) {
+            if (picture.alphaAt(x, y) < 250) continue;
+            total += distance(picture.at(x, y), frame.at(left + x, top + y));
+            ++n;
+        }
+    }
+    return n ? static_cast<double>(total) / n : 255.0;
+}
+
+int SignMatcher::closer(const ScreenFrame& frame, const SignMatcher& a, const SignMatcher& b) {
+    const double da = a.difference(frame), db = b.difference(frame);
+    if (da < 0.7 * db && da < 60.0) return 0;
+    if (db < 0.7 * da && db < 60.0) return 1;
+    return -1;
+}
