@@ -6,6 +6,7 @@
 #include "screen_pilot/ImageFiles.h"
 #include "screen_pilot/MarkerFinder.h"
 #include "screen_pilot/PilotPolicy.h"
+#include "screen_pilot/SignMatcher.h"
 #include "screen_pilot/TimesReader.h"
 #include "support/GameWindowTest.h"
 
@@ -196,4 +197,32 @@ TEST(ScreenPilotPolicy, SteersAtTheMarkerSearchesWhereItWentAndHoldsTheSpeedBand
         const KeyState got = policy.decide(seen);
         EXPECT_TRUE(got == c.want) << c.seen << " " << c.x << "," << c.y << " speed " << c.speed;
     }
+}
+
+TEST(ScreenPilotSigns, TheRetireBannerCountsOnlyWhereItStandsOutNotOverABrightSceneOfItsColour) {
+    SignMatcher banner;
+    ASSERT_TRUE(banner.load(VANTREL_BUILD_DIR "/assets/pictures/data/gui/race_rd_3.png", 312, 304));
+    ScreenFrame picture;
+    ASSERT_TRUE(ImageFiles::load(VANTREL_BUILD_DIR "/assets/pictures/data/gui/race_rd_3.png", picture));
+    // A light scene near the banner's own colour everywhere: no banner.
+    ScreenFrame bright;
+    bright.resize(1024, 768);
+    for (int y = 0; y < 768; ++y)
+        for (int x = 0; x < 1024; ++x) bright.set(x, y, Rgb{225, 200, 205});
+    EXPECT_FALSE(banner.shows(bright));
+    // The banner laid over a dark scene, as the race shows it at a retire.
+    ScreenFrame shown;
+    shown.resize(1024, 768);
+    for (int y = 0; y < 768; ++y)
+        for (int x = 0; x < 1024; ++x) shown.set(x, y, Rgb{20, 24, 50});
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            const int a = picture.alphaAt(x, y);
+            const Rgb p = picture.at(x, y), s = shown.at(312 + x, 304 + y);
+            shown.set(312 + x, 304 + y,
+                      Rgb{(p.r * a + s.r * (255 - a)) / 255, (p.g * a + s.g * (255 - a)) / 255, (p.b * a + s.b * (255 - a)) / 255});
+        }
+    }
+    EXPECT_TRUE(banner.shows(shown));
+    EXPECT_FALSE(banner.shows(bright));
 }

@@ -231,7 +231,7 @@ RunReport PilotRun::run(const RunSpec& spec) {
         }
 
         const bool finished = lineRuns[2] >= 2 && now - finishChangedMs > kFrozenMs;
-        const bool retired = retireBanner.difference(frame) < 40.0;
+        const bool retired = retireBanner.shows(frame);
         if ((finished || retired) && endSeenMs < 0) {
             endSeenMs = now;
             report.end = finished ? "finished" : "retired";

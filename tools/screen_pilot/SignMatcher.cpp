@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 
+#include <cstdlib>
+
 namespace {
 
 int distance(const Rgb& a, const Rgb& b) { return (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b)) / 3; }
@@ -27,6 +29,27 @@ double SignMatcher::difference(const ScreenFrame& frame) const {
         }
     }
     return n ? static_cast<double>(total) / n : 255.0;
+}
+
+bool SignMatcher::shows(const ScreenFrame& frame) const {
+    long opaque = 0, opaqueCount = 0, clear = 0, clearCount = 0;
+    for (int y = 0; y < picture.height; y += 2) {
+        for (int x = 0; x < picture.width; x += 2) {
+            const int a = picture.alphaAt(x, y);
+            const Rgb s = frame.at(left + x, top + y);
+            const int brightness = (s.r + s.g + s.b) / 3;
+            if (a >= 250) {
+                opaque += brightness;
+                ++opaqueCount;
+            } else if (a == 0) {
+                clear += brightness;
+                ++clearCount;
+            }
+        }
+    }
+    if (!opaqueCount || !clearCount) return difference(frame) < kShownDifference;
+    const double contrast = static_cast<double>(opaque) / opaqueCount - static_cast<double>(clear) / clearCount;
+    return difference(frame) < kShownDifference && std::abs(contrast) >= kShownContrast;
 }
 
 int SignMatcher::closer(const ScreenFrame& frame, const SignMatcher& a, const SignMatcher& b) {

@@ -4,6 +4,7 @@
 #include "screen_pilot/ImageFiles.h"
 #include "screen_pilot/MarkerFinder.h"
 #include "screen_pilot/PilotRun.h"
+#include "screen_pilot/SignMatcher.h"
 #include "screen_pilot/TimesReader.h"
 
 #include <algorithm>
@@ -59,6 +60,14 @@ int describePicture(const std::string& path) {
                 GaugeReader::shieldRim(frame));
     std::printf("marker %s at (%d, %d): %d pixels, spread %d, %d mint groups\n", m.seen ? "seen" : "not seen", m.x, m.y,
                 m.pixels, m.spread, m.groups);
+    SignMatcher manual, assisted, retire;
+    if (manual.load(PilotRun::picturePath("gui/drive_mode_1.png"), 0, 0) &&
+        assisted.load(PilotRun::picturePath("gui/drive_mode_2.png"), 0, 0) &&
+        retire.load(PilotRun::picturePath("gui/race_rd_3.png"), frame.width / 2 - 200, frame.height / 2 - 80)) {
+        const int sign = SignMatcher::closer(frame, manual, assisted);
+        std::printf("drive mode sign %s, retire banner %s\n", sign < 0 ? "unclear" : sign == 0 ? "MANUAL" : "ASSISTED",
+                    retire.shows(frame) ? "shown" : "not shown");
+    }
     TimesReader times;
     if (times.loadFont(PilotRun::picturePath("font/font-arialblack-20.xml"))) {
         for (int line = 0; line < TimesReader::kLines; ++line) std::printf("times line %d: %d ms\n", line + 1, times.readLine(frame, line));
