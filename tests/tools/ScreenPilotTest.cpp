@@ -8,6 +8,7 @@
 #include "screen_pilot/PilotPolicy.h"
 #include "screen_pilot/SignMatcher.h"
 #include "screen_pilot/TimesReader.h"
+#include "screen_pilot/TutorialLessons.h"
 #include "support/GameWindowTest.h"
 
 #include <cstdlib>
@@ -199,30 +200,86 @@ TEST(ScreenPilotPolicy, SteersAtTheMarkerSearchesWhereItWentAndHoldsTheSpeedBand
     }
 }
 
-TEST(ScreenPilotSigns, TheRetireBannerCountsOnlyWhereItStandsOutNotOverABrightSceneOfItsColour) {
+namespace {
+
+// A dark scene with a HUD picture laid over it by its alpha, as the GUI draws it.
+ScreenFrame sceneWith(const std::string& pictureName, int left, int top) {
+    ScreenFrame scene;
+    scene.resize(1024, 768);
+    for (int y = 0; y < 768; ++y)
+        for (int x = 0; x < 1024; ++x) scene.set(x, y, Rgb{20, 24, 50});
+    ScreenFrame picture;
+    if (!ImageFiles::load(std::string(VANTREL_BUILD_DIR "/assets/pictures/data/gui/") + pictureName, picture)) return scene;
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            const int a = picture.alphaAt(x, y);
+            const Rgb p = picture.at(x, y), s = scene.at(left + x, top + y);
+            scene.set(left + x, top + y,
+                      Rgb{(p.r * a + s.r * (255 - a)) / 255, (p.g * a + s.g * (255 - a)) / 255, (p.b * a + s.b * (255 - a)) / 255});
+        }
+    }
+    return scene;
+}
+
+}  // namespace
+
+TEST(ScreenPilotSigns, APictureCountsAsShownOnlyWhereItStandsOut) {
+    // The retire banner's light letters: a bright scene of their colour is no banner.
     SignMatcher banner;
     ASSERT_TRUE(banner.load(VANTREL_BUILD_DIR "/assets/pictures/data/gui/race_rd_3.png", 312, 304));
-    ScreenFrame picture;
-    ASSERT_TRUE(ImageFiles::load(VANTREL_BUILD_DIR "/assets/pictures/data/gui/race_rd_3.png", picture));
-    // A light scene near the banner's own colour everywhere: no banner.
     ScreenFrame bright;
     bright.resize(1024, 768);
     for (int y = 0; y < 768; ++y)
         for (int x = 0; x < 1024; ++x) bright.set(x, y, Rgb{225, 200, 205});
     EXPECT_FALSE(banner.shows(bright));
-    // The banner laid over a dark scene, as the race shows it at a retire.
-    ScreenFrame shown;
-    shown.resize(1024, 768);
-    for (int y = 0; y < 768; ++y)
-        for (int x = 0; x < 1024; ++x) shown.set(x, y, Rgb{20, 24, 50});
-    for (int y = 0; y < picture.height; ++y) {
-        for (int x = 0; x < picture.width; ++x) {
-            const int a = picture.alphaAt(x, y);
-            const Rgb p = picture.at(x, y), s = shown.at(312 + x, 304 + y);
-            shown.set(312 + x, 304 + y,
-                      Rgb{(p.r * a + s.r * (255 - a)) / 255, (p.g * a + s.g * (255 - a)) / 255, (p.b * a + s.b * (255 - a)) / 255});
-        }
+    EXPECT_TRUE(banner.shows(sceneWith("race_rd_3.png", 312, 304)));
+
+    // The tutorial's message frame is opaque only along thin lines: shown, and not over the bare scene.
+    SignMatcher frame;
+    ASSERT_TRUE(frame.load(VANTREL_BUILD_DIR "/assets/pictures/data/gui/tutorial_msg.png", 0, 768 - 180));
+    EXPECT_TRUE(frame.shows(sceneWith("tutorial_msg.png", 0, 768 - 180)));
+    EXPECT_FALSE(frame.shows(sceneWith("race_rd_3.png", 312, 304)));
+
+    // Which of two pages shows: the free lap's two endings.
+    SignMatcher failed, done;
+    ASSERT_TRUE(failed.load(VANTREL_BUILD_DIR "/assets/pictures/data/gui/tutorial_msg_17.png", 0, 768 - 180));
+    ASSERT_TRUE(done.load(VANTREL_BUILD_DIR "/assets/pictures/data/gui/tutorial_msg_18.png", 0, 768 - 180));
+    EXPECT_EQ(SignMatcher::closer(sceneWith("tutorial_msg_17.png", 0, 768 - 180), failed, done), 0);
+    EXPECT_EQ(SignMatcher::closer(sceneWith("tutorial_msg_18.png", 0, 768 - 180), failed, done), 1);
+    EXPECT_EQ(SignMatcher::closer(sceneWith("race_rd_3.png", 312, 304), failed, done), -1);
+}
+
+TEST(ScreenPilotTutorial, RoundsOfTheLessonsKeysUntilTheMessageFrameGoesAfterTheOpening) {
+    TutorialLessons lessons;
+    // The opening fades the frame in: not seen yet, so its absence is not the free lap.
+    for (double t = 0; t < 3000; t += 50) lessons.step(t, false);
+    EXPECT_EQ(lessons.phase(), TutorialLessons::Phase::Lessons);
+    // A round: Enter first, then the engine and the brake in turn, steering tapped only with one.
+    int enters = 0, thrusts = 0, brakes = 0, steerPresses = 0;
+    bool lastRight = false;
+    for (double t = 6000; t < 6000 + TutorialLessons::kRoundMs; t += 10) {
+        const KeyState k = lessons.step(t, true);
+        EXPECT_FALSE(k.thrust && k.brake) << t;
+        EXPECT_FALSE(k.enter && (k.thrust || k.brake)) << t;
+        EXPECT_TRUE(!k.right || k.thrust || k.brake) << t;
+        enters += k.enter;
+        thrusts += k.thrust;
+        brakes += k.brake;
+        if (k.right && !lastRight) ++steerPresses;
+        lastRight = k.right;
     }
-    EXPECT_TRUE(banner.shows(shown));
-    EXPECT_FALSE(banner.shows(bright));
+    EXPECT_GT(enters, 0);
+    EXPECT_GT(thrusts, 100);
+    EXPECT_GT(brakes, 100);
+    EXPECT_GE(steerPresses, 8);  // the bend lesson counts more than 15 steering events over its rounds
+    // The frame gone for a moment (a flicker) is not yet the free lap; gone for over a second it is.
+    lessons.step(10000, false);
+    lessons.step(10500, true);
+    EXPECT_EQ(lessons.phase(), TutorialLessons::Phase::Lessons);
+    lessons.step(11000, false);
+    lessons.step(11900, false);
+    EXPECT_EQ(lessons.phase(), TutorialLessons::Phase::Lessons);
+    const KeyState atLap = lessons.step(12100, false);
+    EXPECT_EQ(lessons.phase(), TutorialLessons::Phase::FreeLap);
+    EXPECT_TRUE(atLap == KeyState{});  // from now on the race pilot holds the keys
 }

@@ -17,9 +17,10 @@ struct Perception {
 // The race controls a player holds.
 struct KeyState {
     bool up = false, down = false, left = false, right = false, thrust = false, brake = false;
+    bool enter = false;  // goes on to the next page (the tutorial's messages)
     bool operator==(const KeyState& o) const {
         return up == o.up && down == o.down && left == o.left && right == o.right && thrust == o.thrust &&
-               brake == o.brake;
+               brake == o.brake && enter == o.enter;
     }
 };
 

@@ -9,6 +9,7 @@
 #include "screen_pilot/PilotPolicy.h"
 #include "screen_pilot/SignMatcher.h"
 #include "screen_pilot/TimesReader.h"
+#include "screen_pilot/TutorialLessons.h"
 #include "screen_pilot/XWindowLink.h"
 #include "support/GameProcess.h"
 
@@ -54,8 +55,8 @@ bool reach(const VirtualDisplay& display, const std::string& caption, int settle
 
 std::string shotName(const RunSpec& spec, const std::string& what) {
     char name[128];
-    std::snprintf(name, sizeof name, "/course%d_%s_%s.png", spec.course, spec.assisted ? "assisted" : "manual",
-                  what.c_str());
+    const std::string where = spec.tutorial ? "tutorial" : "course" + std::to_string(spec.course);
+    std::snprintf(name, sizeof name, "/%s_%s_%s.png", where.c_str(), spec.assisted ? "assisted" : "manual", what.c_str());
     return spec.shotFolder + name;
 }
 
@@ -78,15 +79,19 @@ std::string PilotRun::courseName(int course) {
 
 RunReport PilotRun::run(const RunSpec& spec) {
     RunReport report;
-    report.course = courseName(spec.course);
+    report.course = spec.tutorial ? "Tutorial free lap" : courseName(spec.course);
+    report.tutorial = spec.tutorial;
     report.driveMode = spec.assisted ? "ASSISTED?" : "MANUAL?";
 
     TimesReader times;
-    SignMatcher manualSign, assistedSign, retireBanner;
+    SignMatcher manualSign, assistedSign, retireBanner, messageFrame, lapFailedPage, lapDonePage;
     if (!times.loadFont(picturePath("font/font-arialblack-20.xml")) ||
         !manualSign.load(picturePath("gui/drive_mode_1.png"), 0, 0) ||
         !assistedSign.load(picturePath("gui/drive_mode_2.png"), 0, 0) ||
-        !retireBanner.load(picturePath("gui/race_rd_3.png"), 1024 / 2 - 200, 768 / 2 - 80)) {
+        !retireBanner.load(picturePath("gui/race_rd_3.png"), 1024 / 2 - 200, 768 / 2 - 80) ||
+        !messageFrame.load(picturePath("gui/tutorial_msg.png"), 0, 768 - 180) ||
+        !lapFailedPage.load(picturePath("gui/tutorial_msg_17.png"), 0, 768 - 180) ||
+        !lapDonePage.load(picturePath("gui/tutorial_msg_18.png"), 0, 768 - 180)) {
         report.end = "failed: the HUD's font or pictures are missing (build the game data)";
         return report;
     }
@@ -117,22 +122,32 @@ RunReport PilotRun::run(const RunSpec& spec) {
     }
     display.click(kQuestionNoX, kQuestionY);  // Normal
     sleepMs(1200);
-    display.click(kQuestionNoX - 2, kQuestionY);  // no tutorial
-    if (!reach(display, "Vantrel Game Menu", 1500)) {
-        report.end = "failed: no career hub";
-        return report;
-    }
-    display.click(kHubButtonX, hubButtonY(1));
-    if (!reach(display, "Vantrel Course Select", 1500)) {
-        report.end = "failed: no course select";
-        return report;
-    }
-    display.point(courseButtonX(spec.course), kCourseButtonY);
-    display.click(courseButtonX(spec.course), kCourseButtonY);
-    const std::string windowText = display.waitForWindow("Vantrel Race", 60000);
-    if (windowText.empty()) {
-        report.end = "failed: the race did not start";
-        return report;
+    std::string windowText;
+    if (spec.tutorial) {
+        display.click(kQuestionYesX, kQuestionY);  // the tutorial
+        windowText = display.waitForWindow("Vantrel Tutorial", 60000);
+        if (windowText.empty()) {
+            report.end = "failed: the tutorial did not start";
+            return report;
+        }
+    } else {
+        display.click(kQuestionNoX - 2, kQuestionY);  // no tutorial
+        if (!reach(display, "Vantrel Game Menu", 1500)) {
+            report.end = "failed: no career hub";
+            return report;
+        }
+        display.click(kHubButtonX, hubButtonY(1));
+        if (!reach(display, "Vantrel Course Select", 1500)) {
+            report.end = "failed: no course select";
+            return report;
+        }
+        display.point(courseButtonX(spec.course), kCourseButtonY);
+        display.click(courseButtonX(spec.course), kCourseButtonY);
+        windowText = display.waitForWindow("Vantrel Race", 60000);
+        if (windowText.empty()) {
+            report.end = "failed: the race did not start";
+            return report;
+        }
     }
 
     // From here on only the window's pixels.
@@ -155,6 +170,8 @@ RunReport PilotRun::run(const RunSpec& spec) {
     int lineRuns[TimesReader::kLines] = {0, 0, 0};  // readings in a row that grew: 2 make the line started
     double finishChangedMs = -1;
     KeyState applied;
+    TutorialLessons lessons;
+    double freeLapStartMs = -1;
 
     auto apply = [&](const KeyState& k) {
         link.setKey(keys.upKb, k.up);
@@ -163,6 +180,7 @@ RunReport PilotRun::run(const RunSpec& spec) {
         link.setKey(keys.rightKb, k.right);
         link.setKey(keys.fwKb, k.thrust);
         link.setKey(keys.brkKb, k.brake);
+        link.setKey(XWindowLink::kEnterCode, k.enter);
         applied = k;
     };
 
@@ -230,11 +248,23 @@ RunReport PilotRun::run(const RunSpec& spec) {
             shieldFrames = 0;
         }
 
-        const bool finished = lineRuns[2] >= 2 && now - finishChangedMs > kFrozenMs;
-        const bool retired = retireBanner.shows(frame);
+        bool finished = lineRuns[2] >= 2 && now - finishChangedMs > kFrozenMs;
+        bool retired = retireBanner.shows(frame);
+        const bool frameShown = spec.tutorial && messageFrame.shows(frame);
+        if (spec.tutorial) {
+            // The free lap ends with a page: the lap done, or the battery emptied.
+            finished = retired = false;
+            if (freeLapStartMs >= 0 && frameShown && now - freeLapStartMs > 3000) {
+                const int page = SignMatcher::closer(frame, lapFailedPage, lapDonePage);
+                finished = page == 1;
+                retired = page == 0;
+                if (page < 0 && endSeenMs < 0) report.end = "free lap ended (its page unclear)";
+            }
+        }
         if ((finished || retired) && endSeenMs < 0) {
             endSeenMs = now;
-            report.end = finished ? "finished" : "retired";
+            if (spec.tutorial) report.end = finished ? "lap completed" : "battery empty";
+            else report.end = finished ? "finished" : "retired";
             apply(KeyState{});
         }
         if (endSeenMs >= 0 && now - endSeenMs > 2500) {
@@ -245,7 +275,11 @@ RunReport PilotRun::run(const RunSpec& spec) {
         Perception seen;
         // The pilot flies once the lap clock runs, as a player waits for the start signal: engines
         // fired during the countdown only drain the battery.
-        if (instruments && lineMs[0] > 0 && endSeenMs < 0) {
+        if (spec.tutorial && lessons.phase() != TutorialLessons::Phase::FreeLap) {
+            // The lessons: pages and manoeuvres, still with the player's delay.
+            if (instruments) reaction.decided(now, lessons.step(now, frameShown));
+            if (lessons.phase() == TutorialLessons::Phase::FreeLap) freeLapStartMs = now;
+        } else if (instruments && (spec.tutorial || lineMs[0] > 0) && endSeenMs < 0) {
             racing = true;
             ++raceFrames;
             seen.marker = finder.find(frame);
@@ -261,11 +295,11 @@ RunReport PilotRun::run(const RunSpec& spec) {
             nextShotMs = now + kShotEveryMs;
         }
         if (spec.verbose && frames % 20 == 0) {
-            std::fprintf(stderr, "%6.1f s speed %4d battery %3d marker %s (%4d,%4d) px %4d groups %2d shield %4d times %d/%d/%d keys %s%s%s%s%s%s\n",
+            std::fprintf(stderr, "%6.1f s speed %4d battery %3d marker %s (%4d,%4d) px %4d groups %2d shield %4d times %d/%d/%d keys %s%s%s%s%s%s%s lesson %d\n",
                          now / 1000, speed, battery, seen.marker.seen ? "yes" : " no", seen.marker.x, seen.marker.y,
                          seen.marker.pixels, seen.marker.groups, rim, lineMs[0], lineMs[1], lineMs[2], applied.up ? "U" : "-", applied.down ? "D" : "-",
                          applied.left ? "L" : "-", applied.right ? "R" : "-", applied.thrust ? "T" : "-",
-                         applied.brake ? "B" : "-");
+                         applied.brake ? "B" : "-", applied.enter ? "E" : "-", static_cast<int>(lessons.phase()));
         }
         const double spent = msSince(start) - frameStart;
         if (spent < kFrameMs) sleepMs(static_cast<int>(kFrameMs - spent));
@@ -275,6 +309,13 @@ RunReport PilotRun::run(const RunSpec& spec) {
     report.framesPerSecond = report.seconds > 0 ? static_cast<double>(frames) / (msSince(start) / 1000) : 0;
     report.markerSeenPercent = raceFrames ? markerFrames * 100 / raceFrames : 0;
     // Lines started after line k close lap k; the finish line closes lap 3 once it stands still.
+    if (spec.tutorial) {
+        if (report.end == "lap completed") {
+            report.laps = 1;
+            report.lapMs[0] = static_cast<int>(endSeenMs - freeLapStartMs);
+        }
+        return report;
+    }
     for (int line = 0; line < TimesReader::kLines; ++line) {
         const bool closed = line + 1 < TimesReader::kLines ? lineRuns[line + 1] >= 2 : report.end == "finished";
         if (lineRuns[line] < 2 || !closed) break;
@@ -296,10 +337,11 @@ std::string PilotRun::tableRow(const RunReport& r) {
         const int lap = r.lapMs[i] - (i > 0 ? r.lapMs[i - 1] : 0);
         laps += (i ? ", " : "") + lapTime(lap);
     }
-    if (laps.empty()) laps = r.timesRead ? "-" : "unreadable";
+    if (laps.empty()) laps = r.timesRead || r.tutorial ? "-" : "unreadable";
+    else if (r.tutorial) laps += " (wall clock)";
     char row[512];
-    std::snprintf(row, sizeof row, "| %s | %s | %d/3 | %s | %d | n/a | %s | %s | %d | %.1f | %d%% |", r.course.c_str(),
-                  r.driveMode.c_str(), r.laps, laps.c_str(), r.contacts, r.end.c_str(),
+    std::snprintf(row, sizeof row, "| %s | %s | %d/%d | %s | %d | n/a | %s | %s | %d | %.1f | %d%% |", r.course.c_str(),
+                  r.driveMode.c_str(), r.laps, r.tutorial ? 1 : 3, laps.c_str(), r.contacts, r.end.c_str(),
                   r.lastBattery >= 0 ? (std::to_string(r.lastBattery) + "%").c_str() : "?", r.seconds,
                   r.framesPerSecond, r.markerSeenPercent);
     return row;

@@ -7,6 +7,7 @@
 
 struct RunSpec {
     int course = 0;             // course select button: 0 the practice track, 1 ARIES, 2 TAURUS, ...
+    bool tutorial = false;      // instead of a course: the tutorial's lessons and its free lap
     bool assisted = false;      // drive mode wanted: false MANUAL, true ASSISTED
     int limitSeconds = 300;     // of racing, from the race screen's first frame
     uint32_t seed = 1;          // the reaction delays
@@ -26,6 +27,7 @@ struct RunReport {
     double framesPerSecond = 0;   // pictures taken a second
     int markerSeenPercent = 0;    // of the frames in which the race ran
     int lastBattery = -1;         // percent, from the gauge
+    bool tutorial = false;        // the laps are the tutorial's one free lap
 };
 
 class PilotRun {

@@ -21,8 +21,8 @@ bool SignMatcher::load(const std::string& pngPath, int x, int y) {
 
 double SignMatcher::difference(const ScreenFrame& frame) const {
     long total = 0, n = 0;
-    for (int y = 0; y < picture.height; y += 2) {
-        for (int x = 0; x < picture.width; x += 2) {
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
             if (picture.alphaAt(x, y) < 250) continue;
             total += distance(picture.at(x, y), frame.at(left + x, top + y));
             ++n;
@@ -33,8 +33,8 @@ double SignMatcher::difference(const ScreenFrame& frame) const {
 
 bool SignMatcher::shows(const ScreenFrame& frame) const {
     long opaque = 0, opaqueCount = 0, clear = 0, clearCount = 0;
-    for (int y = 0; y < picture.height; y += 2) {
-        for (int x = 0; x < picture.width; x += 2) {
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
             const int a = picture.alphaAt(x, y);
             const Rgb s = frame.at(left + x, top + y);
             const int brightness = (s.r + s.g + s.b) / 3;

@@ -66,6 +66,7 @@ unsigned long XWindowLink::keysymOfCode(int code) {
         case 38: return XK_Right;
         case 39: return XK_Down;
         case 40: return XK_space;
+        case kEnterCode: return XK_Return;
         default: return 0;
     }
 }

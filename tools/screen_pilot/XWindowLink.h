@@ -25,7 +25,10 @@ public:
     void setKey(int keyboardCode, bool down);
     void releaseAll();
 
-    // The X key symbol of a keyboard code of the settings file, 0 for a code without a key.
+    // Not a settings code: the Enter key, which goes on through pages and menus.
+    static constexpr int kEnterCode = 100;
+    // The X key symbol of a keyboard code of the settings file (or kEnterCode), 0 for a code
+    // without a key.
     static unsigned long keysymOfCode(int keyboardCode);
 
 private:

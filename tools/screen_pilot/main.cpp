@@ -23,7 +23,7 @@ namespace {
 void usage() {
     std::printf(
         "Usage: vantrel-screen-pilot [--course N] [--mode manual|assisted] [--limit SECONDS] [--seed N]\n"
-        "                            [--shots FOLDER] [--verbose] [--table [--jobs N]]\n"
+        "                            [--tutorial] [--shots FOLDER] [--verbose] [--table [--jobs N]]\n"
         "Starts the game built beside it under a private Xvfb, clicks through the menus to a new Normal\n"
         "career's course select and races course N (0 the practice track, 1 ARIES, 2 TAURUS). In the race\n"
         "it reads only the window's pixels, about 20 times a second: the next-gate marker, the speed\n"
@@ -32,7 +32,10 @@ void usage() {
         "carried out 200 +/- 40 ms after the picture it was made from (seeded). It presses only the\n"
         "keys of local/kvx.conf. One Markdown table row per race.\n"
         "  --limit     seconds of race before the pilot gives up (default 300)\n"
-        "  --table     the practice track, ARIES and TAURUS in both drive modes (6 races)\n"
+        "  --tutorial  a new career with the tutorial instead: Enter on its pages, each manoeuvre it asks\n"
+        "              for, then its free lap flown as a race\n"
+        "  --table     the practice track, ARIES, TAURUS and the tutorial's free lap in both drive modes\n"
+        "              (8 runs)\n"
         "  --jobs N    races run side by side, each on its own display (default 1)\n"
         "  --shots F   pictures of the race into folder F (every 15 s, the first contacts, the end)\n"
         "  --verbose   a line a second of what the pilot sees and holds, on stderr\n"
@@ -111,6 +114,7 @@ int main(int argc, char** argv) {
         else if (a == "--shots" && hasValue) spec.shotFolder = argv[++i];
         else if (a == "--jobs" && hasValue) jobs = std::max(1, std::atoi(argv[++i]));
         else if (a == "--table") table = true;
+        else if (a == "--tutorial") spec.tutorial = true;
         else if (a == "--row") rowOnly = true;
         else if (a == "--verbose") spec.verbose = true;
         else if (a == "--read" && hasValue) return describePicture(argv[++i]);
@@ -132,12 +136,12 @@ int main(int argc, char** argv) {
     }
 
     struct Entry {
-        int course;
+        int course;  // -1: the tutorial
         bool assisted;
         std::string row;
     };
     std::vector<Entry> entries;
-    for (int course : {0, 1, 2})
+    for (int course : {0, 1, 2, -1})
         for (bool assisted : {false, true}) entries.push_back(Entry{course, assisted, ""});
     const std::string self = selfPath();
     std::mutex lock;
@@ -151,12 +155,13 @@ int main(int argc, char** argv) {
                 mine = next++;
             }
             Entry& e = entries[mine];
-            std::string command = "'" + self + "' --row --course " + std::to_string(e.course) + " --mode " +
+            std::string command = "'" + self + "' --row " +
+                                  (e.course < 0 ? std::string("--tutorial") : "--course " + std::to_string(e.course)) + " --mode " +
                                   (e.assisted ? "assisted" : "manual") + " --limit " + std::to_string(spec.limitSeconds) +
                                   " --seed " + std::to_string(spec.seed + mine);
             if (!spec.shotFolder.empty()) command += " --shots '" + spec.shotFolder + "'";
             command += " 2>/dev/null";
-            e.row = childRow(command, "| " + PilotRun::courseName(e.course) + " | " + (e.assisted ? "ASSISTED" : "MANUAL") +
+            e.row = childRow(command, "| " + (e.course < 0 ? std::string("Tutorial free lap") : PilotRun::courseName(e.course)) + " | " + (e.assisted ? "ASSISTED" : "MANUAL") +
                                           " | - | - | - | n/a | failed: no report | - | - | - | - |");
             std::lock_guard<std::mutex> guard(lock);
             std::fprintf(stderr, "%s\n", e.row.c_str());
