@@ -53,11 +53,11 @@ bool reach(const VirtualDisplay& display, const std::string& caption, int settle
     return true;
 }
 
-std::string shotName(const RunSpec& spec, const std::string& what) {
+std::string shotName(const RunPlan& plan, const std::string& what) {
     char name[128];
-    const std::string where = spec.tutorial ? "tutorial" : "course" + std::to_string(spec.course);
-    std::snprintf(name, sizeof name, "/%s_%s_%s.png", where.c_str(), spec.assisted ? "assisted" : "manual", what.c_str());
-    return spec.shotFolder + name;
+    const std::string where = plan.tutorial ? "tutorial" : "course" + std::to_string(plan.course);
+    std::snprintf(name, sizeof name, "/%s_%s_%s.png", where.c_str(), plan.assisted ? "assisted" : "manual", what.c_str());
+    return plan.shotFolder + name;
 }
 
 std::string lapTime(int ms) {
@@ -77,11 +77,11 @@ std::string PilotRun::courseName(int course) {
     return row ? row->name : "course " + std::to_string(course);
 }
 
-RunReport PilotRun::run(const RunSpec& spec) {
+RunReport PilotRun::run(const RunPlan& plan) {
     RunReport report;
-    report.course = spec.tutorial ? "Tutorial free lap" : courseName(spec.course);
-    report.tutorial = spec.tutorial;
-    report.driveMode = spec.assisted ? "ASSISTED?" : "MANUAL?";
+    report.course = plan.tutorial ? "Tutorial free lap" : courseName(plan.course);
+    report.tutorial = plan.tutorial;
+    report.driveMode = plan.assisted ? "ASSISTED?" : "MANUAL?";
 
     TimesReader times;
     SignMatcher manualSign, assistedSign, retireBanner, messageFrame, lapFailedPage, lapDonePage;
@@ -95,14 +95,14 @@ RunReport PilotRun::run(const RunSpec& spec) {
         report.end = "failed: the HUD's font or pictures are missing (build the game data)";
         return report;
     }
-    if (!spec.shotFolder.empty()) std::filesystem::create_directories(spec.shotFolder);
+    if (!plan.shotFolder.empty()) std::filesystem::create_directories(plan.shotFolder);
 
     VirtualDisplay display("1024x768");
     if (!display.ok()) {
         report.end = "failed: no Xvfb";
         return report;
     }
-    TestGameFolder folder("screen_pilot_" + std::to_string(spec.course) + (spec.assisted ? "a" : "m"));
+    TestGameFolder folder("screen_pilot_" + std::to_string(plan.course) + (plan.assisted ? "a" : "m"));
     KVXConf keys;
     if (read_config_file(keys, folder.file("local/kvx.conf").c_str()) != 0) {
         report.end = "failed: no settings file";
@@ -123,7 +123,7 @@ RunReport PilotRun::run(const RunSpec& spec) {
     display.click(kQuestionNoX, kQuestionY);  // Normal
     sleepMs(1200);
     std::string windowText;
-    if (spec.tutorial) {
+    if (plan.tutorial) {
         display.click(kQuestionYesX, kQuestionY);  // the tutorial
         windowText = display.waitForWindow("Vantrel Tutorial", 60000);
         if (windowText.empty()) {
@@ -141,8 +141,8 @@ RunReport PilotRun::run(const RunSpec& spec) {
             report.end = "failed: no course select";
             return report;
         }
-        display.point(courseButtonX(spec.course), kCourseButtonY);
-        display.click(courseButtonX(spec.course), kCourseButtonY);
+        display.point(courseButtonX(plan.course), kCourseButtonY);
+        display.click(courseButtonX(plan.course), kCourseButtonY);
         windowText = display.waitForWindow("Vantrel Race", 60000);
         if (windowText.empty()) {
             report.end = "failed: the race did not start";
@@ -158,7 +158,7 @@ RunReport PilotRun::run(const RunSpec& spec) {
     }
     const MarkerFinder finder;
     PilotPolicy policy(1024 / 2, 768 / 2 - 40, kSpeedLow, kSpeedHigh);
-    ReactionDelay reaction(spec.seed);
+    ReactionDelay reaction(plan.seed);
     const Clock::time_point start = Clock::now();
     ScreenFrame frame;
     int frames = 0, raceFrames = 0, markerFrames = 0;
@@ -184,7 +184,7 @@ RunReport PilotRun::run(const RunSpec& spec) {
         applied = k;
     };
 
-    while (msSince(start) < spec.limitSeconds * 1000.0) {
+    while (msSince(start) < plan.limitSeconds * 1000.0) {
         const double frameStart = msSince(start);
         if (!game.running()) {
             report.end = "failed: the game ended";
@@ -207,7 +207,7 @@ RunReport PilotRun::run(const RunSpec& spec) {
         if (toggleHeld) {
             link.setKey(keys.modeSelKb, false);
             toggleHeld = false;
-        } else if (instruments && sign >= 0 && (sign == 1) != spec.assisted && now - lastToggleMs > 1500) {
+        } else if (instruments && sign >= 0 && (sign == 1) != plan.assisted && now - lastToggleMs > 1500) {
             link.setKey(keys.modeSelKb, true);
             toggleHeld = true;
             lastToggleMs = now;
@@ -238,8 +238,8 @@ RunReport PilotRun::run(const RunSpec& spec) {
             // Two frames in a row make a showing; one alone may be a bright structure passing.
             if (++shieldFrames == 2 && calmFrames >= kShieldCalmFrames && racing) {
                 ++report.contacts;
-                if (!spec.shotFolder.empty() && flashShots < kMaxFlashShots)
-                    ImageFiles::save(frame, shotName(spec, "contact" + std::to_string(++flashShots)));
+                if (!plan.shotFolder.empty() && flashShots < kMaxFlashShots)
+                    ImageFiles::save(frame, shotName(plan, "contact" + std::to_string(++flashShots)));
             }
             if (shieldFrames >= 2) calmFrames = 0;
         } else {
@@ -250,8 +250,8 @@ RunReport PilotRun::run(const RunSpec& spec) {
 
         bool finished = lineRuns[2] >= 2 && now - finishChangedMs > kFrozenMs;
         bool retired = retireBanner.shows(frame);
-        const bool frameShown = spec.tutorial && messageFrame.shows(frame);
-        if (spec.tutorial) {
+        const bool frameShown = plan.tutorial && messageFrame.shows(frame);
+        if (plan.tutorial) {
             // The free lap ends with a page: the lap done, or the battery emptied.
             finished = retired = false;
             if (freeLapStartMs >= 0 && frameShown && now - freeLapStartMs > 3000) {
@@ -263,23 +263,23 @@ RunReport PilotRun::run(const RunSpec& spec) {
         }
         if ((finished || retired) && endSeenMs < 0) {
             endSeenMs = now;
-            if (spec.tutorial) report.end = finished ? "lap completed" : "battery empty";
+            if (plan.tutorial) report.end = finished ? "lap completed" : "battery empty";
             else report.end = finished ? "finished" : "retired";
             apply(KeyState{});
         }
         if (endSeenMs >= 0 && now - endSeenMs > 2500) {
-            if (!spec.shotFolder.empty()) ImageFiles::save(frame, shotName(spec, "end"));
+            if (!plan.shotFolder.empty()) ImageFiles::save(frame, shotName(plan, "end"));
             break;
         }
 
         Perception seen;
         // The pilot flies once the lap clock runs, as a player waits for the start signal: engines
         // fired during the countdown only drain the battery.
-        if (spec.tutorial && lessons.phase() != TutorialLessons::Phase::FreeLap) {
+        if (plan.tutorial && lessons.phase() != TutorialLessons::Phase::FreeLap) {
             // The lessons: pages and manoeuvres, still with the player's delay.
             if (instruments) reaction.decided(now, lessons.step(now, frameShown));
             if (lessons.phase() == TutorialLessons::Phase::FreeLap) freeLapStartMs = now;
-        } else if (instruments && (spec.tutorial || lineMs[0] > 0) && endSeenMs < 0) {
+        } else if (instruments && (plan.tutorial || lineMs[0] > 0) && endSeenMs < 0) {
             racing = true;
             ++raceFrames;
             seen.marker = finder.find(frame);
@@ -290,11 +290,11 @@ RunReport PilotRun::run(const RunSpec& spec) {
         KeyState next;
         if (endSeenMs < 0 && reaction.due(msSince(start), next) && !(next == applied)) apply(next);
 
-        if (!spec.shotFolder.empty() && now >= nextShotMs) {
-            ImageFiles::save(frame, shotName(spec, "t" + std::to_string(static_cast<int>(now / 1000))));
+        if (!plan.shotFolder.empty() && now >= nextShotMs) {
+            ImageFiles::save(frame, shotName(plan, "t" + std::to_string(static_cast<int>(now / 1000))));
             nextShotMs = now + kShotEveryMs;
         }
-        if (spec.verbose && frames % 20 == 0) {
+        if (plan.verbose && frames % 20 == 0) {
             std::fprintf(stderr, "%6.1f s speed %4d battery %3d marker %s (%4d,%4d) px %4d groups %2d shield %4d times %d/%d/%d keys %s%s%s%s%s%s%s lesson %d\n",
                          now / 1000, speed, battery, seen.marker.seen ? "yes" : " no", seen.marker.x, seen.marker.y,
                          seen.marker.pixels, seen.marker.groups, rim, lineMs[0], lineMs[1], lineMs[2], applied.up ? "U" : "-", applied.down ? "D" : "-",
@@ -309,7 +309,7 @@ RunReport PilotRun::run(const RunSpec& spec) {
     report.framesPerSecond = report.seconds > 0 ? static_cast<double>(frames) / (msSince(start) / 1000) : 0;
     report.markerSeenPercent = raceFrames ? markerFrames * 100 / raceFrames : 0;
     // Lines started after line k close lap k; the finish line closes lap 3 once it stands still.
-    if (spec.tutorial) {
+    if (plan.tutorial) {
         if (report.end == "lap completed") {
             report.laps = 1;
             report.lapMs[0] = static_cast<int>(endSeenMs - freeLapStartMs);

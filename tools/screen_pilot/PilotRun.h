@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-struct RunSpec {
+struct RunPlan {
     int course = 0;             // course select button: 0 the practice track, 1 ARIES, 2 TAURUS, ...
     bool tutorial = false;      // instead of a course: the tutorial's lessons and its free lap
     bool assisted = false;      // drive mode wanted: false MANUAL, true ASSISTED
@@ -32,7 +32,7 @@ struct RunReport {
 
 class PilotRun {
 public:
-    static RunReport run(const RunSpec& spec);
+    static RunReport run(const RunPlan& plan);
     static std::string courseName(int course);
     // A picture or font of the HUD as the build made it (what the pilot knows the HUD looks like).
     static std::string picturePath(const std::string& relative);

@@ -95,41 +95,41 @@ std::string childRow(const std::string& command, const std::string& fallback) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    RunSpec spec;
+    RunPlan plan;
     bool table = false, rowOnly = false;
     int jobs = 1;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const bool hasValue = i + 1 < argc;
-        if (a == "--course" && hasValue) spec.course = std::atoi(argv[++i]);
+        if (a == "--course" && hasValue) plan.course = std::atoi(argv[++i]);
         else if (a == "--mode" && hasValue) {
             const std::string m = argv[++i];
             if (m != "manual" && m != "assisted") {
                 usage();
                 return 2;
             }
-            spec.assisted = m == "assisted";
-        } else if (a == "--limit" && hasValue) spec.limitSeconds = std::atoi(argv[++i]);
-        else if (a == "--seed" && hasValue) spec.seed = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
-        else if (a == "--shots" && hasValue) spec.shotFolder = argv[++i];
+            plan.assisted = m == "assisted";
+        } else if (a == "--limit" && hasValue) plan.limitSeconds = std::atoi(argv[++i]);
+        else if (a == "--seed" && hasValue) plan.seed = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
+        else if (a == "--shots" && hasValue) plan.shotFolder = argv[++i];
         else if (a == "--jobs" && hasValue) jobs = std::max(1, std::atoi(argv[++i]));
         else if (a == "--table") table = true;
-        else if (a == "--tutorial") spec.tutorial = true;
+        else if (a == "--tutorial") plan.tutorial = true;
         else if (a == "--row") rowOnly = true;
-        else if (a == "--verbose") spec.verbose = true;
+        else if (a == "--verbose") plan.verbose = true;
         else if (a == "--read" && hasValue) return describePicture(argv[++i]);
         else {
             usage();
             return a == "--help" || a == "-h" ? 0 : 2;
         }
     }
-    if (spec.course < 0 || spec.course > 12 || spec.limitSeconds <= 0) {
+    if (plan.course < 0 || plan.course > 12 || plan.limitSeconds <= 0) {
         usage();
         return 2;
     }
 
     if (!table) {
-        const RunReport report = PilotRun::run(spec);
+        const RunReport report = PilotRun::run(plan);
         if (!rowOnly) std::printf("%s\n", PilotRun::tableHeader().c_str());
         std::printf("%s\n", PilotRun::tableRow(report).c_str());
         return report.end.rfind("failed", 0) == 0 ? 1 : 0;
@@ -157,9 +157,9 @@ int main(int argc, char** argv) {
             Entry& e = entries[mine];
             std::string command = "'" + self + "' --row " +
                                   (e.course < 0 ? std::string("--tutorial") : "--course " + std::to_string(e.course)) + " --mode " +
-                                  (e.assisted ? "assisted" : "manual") + " --limit " + std::to_string(spec.limitSeconds) +
-                                  " --seed " + std::to_string(spec.seed + mine);
-            if (!spec.shotFolder.empty()) command += " --shots '" + spec.shotFolder + "'";
+                                  (e.assisted ? "assisted" : "manual") + " --limit " + std::to_string(plan.limitSeconds) +
+                                  " --seed " + std::to_string(plan.seed + mine);
+            if (!plan.shotFolder.empty()) command += " --shots '" + plan.shotFolder + "'";
             command += " 2>/dev/null";
             e.row = childRow(command, "| " + (e.course < 0 ? std::string("Tutorial free lap") : PilotRun::courseName(e.course)) + " | " + (e.assisted ? "ASSISTED" : "MANUAL") +
                                           " | - | - | - | n/a | failed: no report | - | - | - | - |");
