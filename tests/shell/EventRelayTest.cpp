@@ -1,5 +1,6 @@
 // Events belong to the screen that is shown: a key, mouse button or pad button pressed for one
-// screen never acts on the next, and between two screens log lines go to the log file only.
+// screen never acts on the next, a held key acts once, and between two screens log lines go to
+// the log file only.
 #include "shell/framework/EventPump.h"
 #include "shell/framework/EventRelay.h"
 #include "shell/framework/GameLog.h"
@@ -74,6 +75,18 @@ TEST(EventRelay, AKeyHeldAcrossAScreenChangeActsOnlyOnTheScreenItWasPressedFor) 
     EXPECT_EQ(result.seen, (std::vector<std::string>{down(KEY_ESCAPE), down(KEY_LEFT)}));
     EXPECT_EQ(hub.seen, (std::vector<std::string>{down(KEY_RETURN), up(KEY_RETURN), down(KEY_ESCAPE),
                                                   up(KEY_ESCAPE)}));
+}
+
+TEST(EventRelay, AHeldKeyReachesTheScreenAsOnePressAndOneRelease) {
+    EventRelay relay;
+    RecordingScreen question;
+    relay.setScreen(&question);
+    for (int repeat = 0; repeat < 30; ++repeat) relay.OnEvent(key(KEY_ESCAPE, true));  // held 1.5 s
+    relay.OnEvent(key(KEY_ESCAPE, false));
+    relay.OnEvent(key(KEY_ESCAPE, true));  // a second tap
+    relay.OnEvent(key(KEY_ESCAPE, false));
+    EXPECT_EQ(question.seen, (std::vector<std::string>{down(KEY_ESCAPE), up(KEY_ESCAPE), down(KEY_ESCAPE),
+                                                       up(KEY_ESCAPE)}));
 }
 
 TEST(EventRelay, AMouseButtonHeldAcrossAScreenChangeIsNotReleasedOnTheNextScreen) {

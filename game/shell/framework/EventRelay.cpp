@@ -1,5 +1,5 @@
 // Log lines reach the file unless the screen consumes them; all other events go to the screen,
-// except the rest of a press made for the screen before.
+// except a held key's repeats and the rest of a press made for the screen before.
 #include "shell/framework/EventRelay.h"
 
 #include "shell/framework/FramePresent.h"
@@ -15,21 +15,23 @@ void EventRelay::setScreen(IEventReceiver* screen) {
 
 bool EventRelay::OnEvent(const SEvent& event) {
     if (present::routePointer(event)) return true;  // it comes back in picture coordinates
-    if (heldFromBefore(event)) return true;
+    if (passesOver(event)) return true;
     const bool consumed = current && current->OnEvent(event);
     if (event.EventType == EET_LOG_TEXT_EVENT && !consumed) gamelog::writeLine(event.LogEvent.Text);
     return consumed;
 }
 
-bool EventRelay::heldFromBefore(const SEvent& event) {
+bool EventRelay::passesOver(const SEvent& event) {
     if (event.EventType == EET_KEY_INPUT_EVENT) {
         const u32 key = static_cast<u32>(event.KeyInput.Key);
         if (key >= keysDown.size()) return false;
+        // The engine reports a held key as further presses and one release at the end: a screen
+        // sees the first press and the release only, so a held key acts once.
+        const bool repeat = event.KeyInput.PressedDown && keysDown[key];
         const bool held = keysHeld[key];
         keysDown[key] = event.KeyInput.PressedDown;
-        // The engine reports a held key as further presses and one release at the end.
         if (!event.KeyInput.PressedDown) keysHeld[key] = false;
-        return held;
+        return held || repeat;
     }
     if (event.EventType != EET_MOUSE_INPUT_EVENT) return false;
     int button = -1;

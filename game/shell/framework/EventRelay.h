@@ -1,5 +1,6 @@
 // The device's one event receiver: copies engine log lines to the log file and passes every
-// event on to the screen that is currently shown.
+// event on to the screen that is currently shown. A held key reaches a screen as one press and
+// one release, never as the engine's repeats.
 #pragma once
 
 #include <irrlicht.h>
@@ -17,9 +18,9 @@ public:
     irr::IEventReceiver* screen() const { return current; }
 
 private:
-    // Keeps the state of the keys and mouse buttons; true when the event belongs to a press made
-    // before the current screen started and must not reach it.
-    bool heldFromBefore(const irr::SEvent& event);
+    // Keeps the state of the keys and mouse buttons; true when the event must not reach the
+    // screen: a held key's repeat, or part of a press made before the current screen started.
+    bool passesOver(const irr::SEvent& event);
 
     enum MouseButton { LeftButton, RightButton, MiddleButton, MouseButtons };
 
