@@ -1,12 +1,14 @@
 // Process, folder and display plumbing of the end-to-end tests.
 #include "support/GameProcess.h"
 
+#include <gtest/gtest.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -30,7 +32,9 @@ TestGameFolder::TestGameFolder(const std::string& name) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     const fs::path game = VANTREL_GAME_DIR;
-    for (const char* entry : {"Vantrel", "VantrelConfig", "data", "data2"}) {
+    const fs::path program = fs::path(VANTREL_PROGRAM_DIR) / "Vantrel";
+    if (fs::exists(program)) fs::create_symlink(program, fs::path(dir) / "Vantrel");
+    for (const char* entry : {"VantrelConfig", "data", "data2"}) {
         if (fs::exists(game / entry)) fs::create_symlink(game / entry, fs::path(dir) / entry);
     }
     fs::copy(game / "local", fs::path(dir) / "local", fs::copy_options::recursive);
@@ -102,6 +106,29 @@ void VirtualDisplay::click(int x, int y) const {
     sleepMs(250);
 }
 
+void VirtualDisplay::tapKey(const std::string& key) const {
+    command("xdotool key " + key);
+    sleepMs(100);
+}
+
+void VirtualDisplay::holdKey(const std::string& key, int ms, const std::function<void()>& whileHeld) const {
+    command("xdotool keydown " + key);
+    const auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        const auto held = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        if (held.count() >= ms) break;
+        if (whileHeld) whileHeld();
+        sleepMs(std::min<int>(100, ms - static_cast<int>(held.count())));
+    }
+    command("xdotool keyup " + key);
+    sleepMs(100);
+}
+
+std::string VirtualDisplay::caption() const {
+    const std::string names = command("xdotool search --name '^Vantrel ' getwindowname");
+    return names.substr(0, names.find('\n'));
+}
+
 std::string VirtualDisplay::command(const std::string& shellCommand) const {
     const std::string full = "DISPLAY=" + display + " " + shellCommand + " 2>/dev/null";
     std::string output;
@@ -145,6 +172,17 @@ bool VirtualDisplay::screenshot(const std::string& pngPath) const {
     return fs::exists(pngPath);
 }
 
+std::string sanitizerReport(const std::string& errorText) {
+    for (const char* marker : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"}) {
+        const size_t at = errorText.find(marker);
+        if (at == std::string::npos) continue;
+        const size_t start = errorText.rfind('\n', at);
+        const size_t from = start == std::string::npos ? 0 : start + 1;
+        return errorText.substr(from, errorText.find('\n', at) - from);
+    }
+    return "";
+}
+
 GameProcess::GameProcess(const TestGameFolder& folder, const std::string& display,
                          const std::map<std::string, std::string>& extraEnv) {
     errorPath = folder.file("stderr.txt");
@@ -160,6 +198,9 @@ GameProcess::GameProcess(const TestGameFolder& folder, const std::string& displa
             setenv("DISPLAY", display.c_str(), 1);
         }
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+        // The sanitized game runs with a library preloaded that keeps the libraries it unloads
+        // (see tests/sanitizer), so that a leak report can name them.
+        if (const char* preload = std::getenv("VANTREL_TEST_GAME_PRELOAD")) setenv("LD_PRELOAD", preload, 1);
         for (const auto& [key, value] : extraEnv) setenv(key.c_str(), value.c_str(), 1);
         execl("./Vantrel", "Vantrel", nullptr);
         _exit(127);
@@ -171,6 +212,18 @@ GameProcess::~GameProcess() {
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
     }
+    if (!errorsChecked) {
+        std::ifstream in(errorPath);
+        std::stringstream s;
+        s << in.rdbuf();
+        checkSanitizerReport(s.str());
+    }
+}
+
+void GameProcess::checkSanitizerReport(const std::string& errorText) {
+    errorsChecked = true;
+    const std::string report = sanitizerReport(errorText);
+    if (!report.empty()) ADD_FAILURE() << "the game's sanitizers reported: " << report << "\n" << errorText;
 }
 
 bool GameProcess::running() {
@@ -187,6 +240,7 @@ GameRun GameProcess::wait(int timeoutMs) {
             finished = true;
             run.exited = WIFEXITED(status);
             run.exitCode = WIFEXITED(status) ? static_cast<signed char>(WEXITSTATUS(status)) : -1000;
+            run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
             break;
         }
         sleepMs(20);
@@ -200,5 +254,6 @@ GameRun GameProcess::wait(int timeoutMs) {
     std::stringstream s;
     s << in.rdbuf();
     run.errorText = s.str();
+    if (!errorsChecked) checkSanitizerReport(run.errorText);
     return run;
 }

@@ -4,11 +4,14 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <map>
 #include <string>
 
 // A fresh game folder in a temporary directory: the program and data are linked from the build,
-// local/ is a real copy that a test may change.
+// local/ is a real copy that a test may change. The program comes from VANTREL_PROGRAM_DIR and
+// everything else from VANTREL_GAME_DIR: the same folder in a normal build, while the sanitized
+// build runs its own program on the normal build's data.
 class TestGameFolder {
 public:
     explicit TestGameFolder(const std::string& name);
@@ -40,6 +43,13 @@ public:
     void point(int x, int y) const;
     // Points and clicks the left button; screens react to its release.
     void click(int x, int y) const;
+    // Taps a key (an xdotool key name such as "Escape" or "Return"): pressed and released at once.
+    void tapKey(const std::string& key) const;
+    // Holds a key down for `ms` milliseconds, as a player leaning on it does: the X server sends
+    // its repeats meanwhile, then the release. `whileHeld`, when given, runs every 100 ms of it.
+    void holdKey(const std::string& key, int ms, const std::function<void()>& whileHeld = {}) const;
+    // The caption of the game's window (the first window whose name begins "Vantrel "), or "".
+    std::string caption() const;
     // Asks the window to close, as a window manager's close button does.
     bool requestClose(const std::string& windowId) const;
     bool screenshot(const std::string& pngPath) const;
@@ -51,9 +61,14 @@ private:
 
 struct GameRun {
     bool exited = false;  // false: still running at the timeout (then killed)
-    int exitCode = 0;
+    int exitCode = 0;  // -1000 when a signal ended it
+    int signal = 0;    // the signal that ended it, 0 for none
     std::string errorText;
 };
+
+// The first line of a sanitizer's report in a game's standard error (AddressSanitizer,
+// LeakSanitizer, UndefinedBehaviorSanitizer), or "" when there is none.
+std::string sanitizerReport(const std::string& errorText);
 
 class GameProcess {
 public:
@@ -64,7 +79,8 @@ public:
     pid_t processId() const { return pid; }
     // Whether the game still runs; it is left running (how it ended stays for wait()).
     bool running();
-    // Waits for the end; kills the game after the timeout.
+    // Waits for the end; kills the game after the timeout. A sanitizer report in the game's
+    // standard error fails the running test, whoever started the game.
     GameRun wait(int timeoutMs);
 
 private:
@@ -73,4 +89,6 @@ private:
     bool finished = false;
     bool reaped = false;  // the end was collected by running() already
     int endStatus = 0;
+    bool errorsChecked = false;  // the sanitizer check ran on the game's standard error
+    void checkSanitizerReport(const std::string& errorText);
 };
