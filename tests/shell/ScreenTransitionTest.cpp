@@ -381,7 +381,9 @@ protected:
         while (msSince(settling) < kSettleMs) {
             if (!game.running()) return "landed, then " + endOf(game);
             caption = display.caption();
-            if (caption.rfind(expected, 0) != 0) return "landed, then went on to \"" + caption + "\"";
+            if (caption.rfind(expected, 0) != 0) {
+                return caption.empty() ? "landed, then its window closed" : "landed, then went on to \"" + caption + "\"";
+            }
             sleepMs(100);
         }
         std::printf("  %-50s -> %-26s %6d ms%s\n", step.what, step.lands, landedMs,
