@@ -75,7 +75,7 @@ constexpr Spot slot(int i) { return {400, 63 + 73 + 48 * i + 24}; }
 constexpr Spot kSlotListCancel{166 + 577 + 40, 63 + 564 + 12};
 constexpr Spot kResultPanel{512, 384};
 
-enum class Input { Tap, Hold, Click, ResultPanel };
+enum class Input { Tap, Hold, Click, CloseWindow, ResultPanel };
 
 struct Step {
     const char* what;
@@ -100,6 +100,8 @@ Step hold(const char* what, const char* key, const char* lands, int within = kLo
 Step click(const char* what, Spot spot, const char* lands, int within = kLoadsWithin) {
     return {what, Input::Click, nullptr, spot, lands, within};
 }
+// Asks the window to close, as a window manager's close button does.
+Step closeWindow(const char* what) { return {what, Input::CloseWindow, nullptr, {}, kEnded, 0}; }
 // Waits for the race's result panel, which comes a few seconds after the finish or a retire.
 Step resultPanel() { return {"the result panel shows", Input::ResultPanel, nullptr, {}, kRace, 30000}; }
 
@@ -222,7 +224,7 @@ const std::vector<Journey>& journeys() {
              click("load: slot 3", slot(2), kLoad), click("load question: yes", kYes, kHub),
              click("hub: save", kHubSave, kSave), hold("save: Escape held", "Escape", kHub),
              click("hub: load", kHubLoad, kLoad), hold("load: Escape held", "Escape", kHub),
-             tap("hub: Escape", "Escape", kTitle), tap("title: Escape", "Escape", kEnded)},
+             click("hub: save", kHubSave, kSave), closeWindow("save: the window closed")},
          2},
         {"CourseSelectBackToTheHub",
          Saved::Nothing,
@@ -232,8 +234,9 @@ const std::vector<Journey>& journeys() {
              click("hub: course select", kCourses, kCourseSelect),
              click("course select: back", kCourseSelectBack, kHub),
              click("hub: course select", kCourses, kCourseSelect),
-             hold("course select: Escape held", "Escape", kHub), tap("hub: Escape", "Escape", kTitle),
-             tap("title: Escape", "Escape", kEnded)}},
+             hold("course select: Escape held", "Escape", kHub),
+             click("hub: course select", kCourses, kCourseSelect),
+             closeWindow("course select: the window closed")}},
         {"RetiredRacesResultPanelToTheHub",
          Saved::Nothing,
          newCareer() + retiredRace(Input::Hold) +
@@ -345,6 +348,7 @@ protected:
                 break;
             }
             case Input::Click: display.click(step.spot.x, step.spot.y); break;
+            case Input::CloseWindow: display.requestClose(display.waitForWindow("^Vantrel ", 1000)); break;
             case Input::ResultPanel: break;
         }
         return changedWhileHeld;
