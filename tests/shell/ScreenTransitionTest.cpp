@@ -354,8 +354,10 @@ protected:
         return changedWhileHeld;
     }
 
-    // Where the step led: "" when it landed as it should, else what went wrong.
-    std::string landing(GameProcess& game, const Step& step, Clock::time_point acted, bool metHeldKey = false) {
+    // Where the step, taken on the screen `from`, led: "" when it landed as it should, else what
+    // went wrong.
+    std::string landing(GameProcess& game, const Step& step, const std::string& from, Clock::time_point acted,
+                        bool metHeldKey) {
         if (step.lands == kEnded) {
             const GameRun run = game.wait(15000);
             if (!run.exited) return "the game did not end";
@@ -374,6 +376,7 @@ protected:
             caption = display.caption();
             const bool there = caption.rfind(expected, 0) == 0;
             if (there && (step.input != Input::ResultPanel || resultPanelShows(display))) break;
+            if (!there && !caption.empty() && caption.rfind(from, 0) != 0) return "went to \"" + caption + "\"";
             if (msSince(acted) > step.withinMs) {
                 return "on \"" + caption + "\" after " + std::to_string(step.withinMs) + " ms" +
                        (there ? " (no result panel)" : "");
@@ -396,6 +399,35 @@ protected:
         return "";
     }
 
+    // Plays the steps from the screen `from`, which then names the screen the last step led to;
+    // "" when every step landed, else which one did not and how.
+    std::string play(GameProcess& game, const std::vector<Step>& steps, std::string& from, const std::string& name) {
+        for (size_t i = 0; i < steps.size(); ++i) {
+            const Step& step = steps[i];
+            const auto acted = Clock::now();
+            const bool metHeldKey = act(step);
+            const std::string wrong = landing(game, step, from, acted, metHeldKey);
+            if (!wrong.empty()) {
+                display.screenshot(std::string(VANTREL_SCREENSHOT_DIR) + "/transition_" + name + ".png");
+                return "step " + std::to_string(i + 1) + ", on " + from + ": " + step.what + " should land on " +
+                       (step.lands ? step.lands : "the end of the game (exit code 0)") + ", but: " + wrong;
+            }
+            if (step.lands) from = step.lands;
+        }
+        return "";
+    }
+
+    // Waits for the started game's title; false when it did not come, or the game ended first.
+    bool startAtTitle(GameProcess& game) {
+        const auto started = Clock::now();
+        while (display.waitForWindow(kTitle, 500).empty()) {
+            if (!game.running() || msSince(started) > 30000) return false;
+        }
+        sleepMs(kSettleMs);
+        std::printf("  title after %d ms\n", msSince(started));
+        return true;
+    }
+
     VirtualDisplay display;
     TestGameFolder folder{"transitions"};
 };
@@ -407,23 +439,10 @@ TEST_P(ScreenTransition, EveryStepLandsWhereItLeads) {
     prepareSave(journey.saved);
     if (journey.settingsTool) useStandInSettingsTool();
     GameProcess game(folder, display.name());
-    const auto started = Clock::now();
-    ASSERT_FALSE(display.waitForWindow(kTitle, 30000).empty()) << game.wait(0).errorText;
-    sleepMs(kSettleMs);
-    std::printf("  title after %d ms\n", msSince(started));
+    ASSERT_TRUE(startAtTitle(game)) << game.wait(0).errorText;
     std::string from = kTitle;
-    for (size_t i = 0; i < journey.steps.size(); ++i) {
-        const Step& step = journey.steps[i];
-        const auto acted = Clock::now();
-        const bool metHeldKey = act(step);
-        const std::string wrong = landing(game, step, acted, metHeldKey);
-        if (!wrong.empty()) {
-            display.screenshot(std::string(VANTREL_SCREENSHOT_DIR) + "/transition_" + journey.name + ".png");
-            FAIL() << "step " << i + 1 << ", on " << from << ": " << step.what << " should land on "
-                   << (step.lands ? step.lands : "the end of the game (exit code 0)") << ", but: " << wrong;
-        }
-        if (step.lands) from = step.lands;
-    }
+    const std::string wrong = play(game, journey.steps, from, journey.name);
+    ASSERT_TRUE(wrong.empty()) << wrong;
     if (journey.settingsTool) {
         for (int i = 0; i < 100 && !std::filesystem::exists(folder.file("tool_started.txt")); ++i) sleepMs(50);
         EXPECT_TRUE(std::filesystem::exists(folder.file("tool_started.txt"))) << "the settings tool was not started";
@@ -446,17 +465,15 @@ class WholeRace : public GameJourney {};
 
 TEST_F(WholeRace, FinishedRaceResultPanelEscapeLeadsToTheHub) {
     GameProcess game(folder, display.name(), {{"VANTREL_TEST_AUTOPILOT", "1"}});
-    ASSERT_FALSE(display.waitForWindow(kTitle, 30000).empty()) << game.wait(0).errorText;
-    sleepMs(kSettleMs);
-    std::vector<Step> steps = newCareer();
-    steps.push_back(click("hub: course select", kCourses, kCourseSelect));
-    steps.push_back(click("course select: practice track", kPracticeTrack, kRace, kRaceLoadsWithin));
-    for (const Step& step : steps) {
-        const auto acted = Clock::now();
-        act(step);
-        const std::string wrong = landing(game, step, acted);
-        ASSERT_TRUE(wrong.empty()) << step.what << ": " << wrong;
-    }
+    ASSERT_TRUE(startAtTitle(game)) << game.wait(0).errorText;
+    std::string from = kTitle;
+    const std::string toRace =
+        play(game,
+             newCareer() + std::vector<Step>{click("hub: course select", kCourses, kCourseSelect),
+                                             click("course select: practice track", kPracticeTrack, kRace,
+                                                   kRaceLoadsWithin)},
+             from, "whole_race");
+    ASSERT_TRUE(toRace.empty()) << toRace;
     // Escape during the race would retire: it is pressed only once the panel shows.
     const auto raceStart = Clock::now();
     constexpr int kRaceLimitMs = 480000;
@@ -470,14 +487,11 @@ TEST_F(WholeRace, FinishedRaceResultPanelEscapeLeadsToTheHub) {
     std::printf("  race to its result panel: %d s\n", msSince(raceStart) / 1000);
     ASSERT_TRUE(panel) << "no result panel within " << kRaceLimitMs / 1000 << " s";
     display.screenshot(std::string(VANTREL_SCREENSHOT_DIR) + "/transition_whole_race_result.png");
-    const Step after[] = {tap("result: Escape", "Escape", kHub, kPanelClosesWithin),
-                          tap("hub: Escape", "Escape", kTitle), tap("title: Escape", "Escape", kEnded)};
-    for (const Step& step : after) {
-        const auto acted = Clock::now();
-        act(step);
-        const std::string wrong = landing(game, step, acted);
-        ASSERT_TRUE(wrong.empty()) << step.what << ": " << wrong;
-    }
+    const std::string toTheEnd = play(game,
+                                      {tap("result: Escape", "Escape", kHub, kPanelClosesWithin),
+                                       tap("hub: Escape", "Escape", kTitle), tap("title: Escape", "Escape", kEnded)},
+                                      from, "whole_race");
+    EXPECT_TRUE(toTheEnd.empty()) << toTheEnd;
 }
 
 }  // namespace
