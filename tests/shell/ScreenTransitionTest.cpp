@@ -202,7 +202,9 @@ const std::vector<Journey>& journeys() {
         {"HubShopAndQuitQuestion",
          Saved::NormalCareer,
          loadSlot1() + std::vector<Step>{
-             click("hub: shop", kShop, kHub), click("shop: back", kShopBack, kHub),
+             click("hub: shop", kShop, kHub),
+             // The shop page covers the main menu: its course select button leads nowhere now.
+             click("shop: where the course select button was", kCourses, kHub), click("shop: back", kShopBack, kHub),
              // The main menu is back: its second button leads to the course select.
              click("hub: course select", kCourses, kCourseSelect),
              click("course select: back", kCourseSelectBack, kHub), click("hub: shop", kShop, kHub),
