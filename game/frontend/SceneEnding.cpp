@@ -121,6 +121,9 @@ void SceneEnding::turnPage() {
 bool SceneEnding::OnEvent(const SEvent& event) {
     if (event.EventType != EET_KEY_INPUT_EVENT) return false;
     if (event.KeyInput.Key != KEY_RETURN) return true;
+    // Enter acts on its press: a release after the new page has faded in (Enter held a second)
+    // would turn a second page, or close the ending unread.
+    if (!event.KeyInput.PressedDown) return true;
     if (pageInCounter > 0) return true;  // the page is still fading in
     if (lastPage()) {
         fadeOutCounter = kCloseFrames;

@@ -67,6 +67,27 @@ TEST_F(EndingScreen, EasyPagesTurnWithEnterOnceTheyHaveFadedIn) {
     EXPECT_FALSE(ending.prompts[1]->isVisible());
 }
 
+TEST_F(EndingScreen, EnterHeldPastTheFadeInTurnsOnePage) {
+    record.gameMode = 0;
+    Scripted<SceneEnding> ending(context, &record);
+    std::vector<int> pages;
+    ending.script = [&](int step) {
+        if (step == 45) ending.key(KEY_RETURN, true);
+        if (step == 105) {
+            ending.key(KEY_RETURN, false);  // held 1.5 s: the new page has long faded in
+            pages.push_back(ending.page);
+        }
+        if (step == 106) pages.push_back(ending.page);
+        if (step == 200) ending.key(KEY_RETURN, true);
+        if (step == 201) pages.push_back(ending.page);
+        if (step == 300) ending.key(KEY_RETURN, true);  // the last page: closes
+    };
+    int32_t next = 14;
+    ASSERT_TRUE(ending.run(&next));
+    EXPECT_EQ(pages, (std::vector<int>{1, 1, 2}));
+    EXPECT_EQ(next, 5);
+}
+
 TEST_F(EndingScreen, ThePadTurnsPagesWithoutWaitingForTheFade) {
     record.gameMode = 0;
     Scripted<SceneEnding> ending(context, &record);
