@@ -211,6 +211,7 @@ void RaceStage::prepareEffects() {
         axisIndicator = new RaceAxisIndicator(scene);
         axisIndicator->setUp(scene);
     }
+    guide.setUp(owner.guiEnvironment);
     drawEveryNodeOnce();
     gaugesRedrawn = false;  // the race's first frame draws both instruments
 }
@@ -384,6 +385,11 @@ void RaceStage::drawFrame(u32 now) {
         if (craft.flameGlows[j] && craft.flameGlows[j]->isVisible()) craft.flameGlows[j]->draw();
     }
     drawn(FramePartObserver::Flames);
+    // Under the GUI, so no instrument or text is ever covered by it.
+    if (camera && craft.lapsCompleted >= 0 && craft.lapsCompleted < ShuttleShip::kRaceLaps) {
+        guide.update(craft, track, *camera, owner.videoDriver->getScreenSize());
+        guide.draw(owner.videoDriver);
+    }
     owner.guiEnvironment->drawAll();
     drawn(FramePartObserver::Gui);
     lensFlare->render();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "craft/CraftTrack.h"
+#include "race/FlightGuide.h"
 #include "race/InstrumentPanels.h"
 #include "race/RaceControls.h"
 
@@ -124,7 +125,7 @@ public:
     void beginFrame();
     // A racing frame between beginFrame and ending the scene, drawn at `now` (the frame clock's
     // milliseconds): the instruments from the craft's state, then the scene, the player's own
-    // flame nodes, the GUI and the lens flare.
+    // flame nodes, the flight guide, the GUI and the lens flare.
     void drawFrame(irr::u32 now);
     // Stops the engine sounds for good (a loop left paused would otherwise outlive the race).
     void haltEngineSounds();
@@ -145,6 +146,9 @@ public:
     // The way-ahead sign: a node of the scene (the scene's clear removes it), made with the course.
     NextGateMarker* gateMarker = nullptr;
     InstrumentPanels panels;
+    // The next gate, the nose's aim and the warnings, over the 3D view of every racing frame
+    // until the craft has finished or retired.
+    FlightGuide guide;
     // The rings as the craft read them, refreshed for every course.
     CraftTrack track;
     controls::Bindings keyBindings{};

@@ -25,8 +25,8 @@ namespace {
 
 class GateMarkerScreen : public GameWindowTest {
 protected:
-    // Draws the scene and counts the pixels in the sign's mint (green well above red and blue).
-    int32_t drawAndCountMint(const std::string& file) {
+    // Draws the scene and counts the pixels in the sign's magenta (strong red and blue, little green).
+    int32_t drawAndCountMagenta(const std::string& file) {
         video::IVideoDriver* driver = device->getVideoDriver();
         const std::string name = file.empty() ? "gate_marker_probe.png" : file;
         driver->beginScene(true, true, video::SColor(255, 0, 0, 0));
@@ -36,17 +36,17 @@ protected:
         const std::string path = std::string(VANTREL_SCREENSHOT_DIR) + "/" + name;
         video::IImage* image = driver->createImageFromFile(path.c_str());
         if (!image) return -1;
-        int32_t mint = 0;
+        int32_t magenta = 0;
         const core::dimension2du size = image->getDimension();
         for (u32 y = 0; y < size.Height; y += 2) {
             for (u32 x = 0; x < size.Width; x += 2) {
                 const video::SColor p = image->getPixel(x, y);
                 const int32_t r = p.getRed(), g = p.getGreen(), b = p.getBlue();
-                if (g > 120 && g > r + 30 && g > b + 8) ++mint;
+                if (r > 150 && b > 110 && r > g + 80 && b > g + 50) ++magenta;
             }
         }
         image->drop();
-        return mint;
+        return magenta;
     }
 };
 
@@ -111,12 +111,14 @@ TEST_F(GateMarkerScreen, TheNextGateIsMarkedBeforeTheTightestBendOfEveryCourse) 
 
         char file[64];
         std::snprintf(file, sizeof file, "gate_marker_%02d.png", c);
-        const int32_t withSign = drawAndCountMint(file);
+        const int32_t withSign = drawAndCountMagenta(file);
         stage.gateMarker->setVisible(false);
-        const int32_t without = drawAndCountMint("");
+        const int32_t without = drawAndCountMagenta("");
         // A sign that reads from the chase camera covers a good patch of the view (the pixel
-        // count is of every other pixel in both directions).
+        // count is of every other pixel in both directions), and nothing else on the course has
+        // its colour.
         EXPECT_GT(withSign - without, 300) << "with " << withSign << ", without " << without;
+        EXPECT_LT(without, 10) << "magenta on the course without the sign";
 
         stage.leave();
         device->getSceneManager()->clear();

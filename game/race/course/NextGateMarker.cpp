@@ -5,8 +5,8 @@
 
 using namespace irr;
 
-const video::SColor NextGateMarker::kCore(255, 0xA0, 0xDC, 0xB4);
-const video::SColor NextGateMarker::kHalo(255, 0xA0, 0xA0, 0xDC);
+const video::SColor NextGateMarker::kCore(255, 0xFF, 0x4F, 0xD8);
+const video::SColor NextGateMarker::kHalo(255, 0x9C, 0x30, 0xC0);
 
 namespace {
 
@@ -42,8 +42,9 @@ NextGateMarker::NextGateMarker(scene::ISceneManager* manager)
     setVisible(false);
 }
 
-// Three bands round the rim (a lavender halo each side of a mint core, fading to nothing) and four
-// arrows from the rim into the opening, at the top, bottom and both sides.
+// Three bands round the diamond (a violet halo each side of a magenta core, fading to nothing),
+// corners at the top, bottom and both sides, and four arrows from the middle of its sides into
+// the opening.
 void NextGateMarker::buildRing() {
     const f32 radii[5] = {kRadius - 2.5f * kBand, kRadius - 0.5f * kBand, kRadius, kRadius + 0.5f * kBand,
                           kRadius + 2.0f * kBand};
@@ -61,7 +62,8 @@ void NextGateMarker::buildRing() {
         }
     }
     // Arrows: a bright tip pointing at the centre, a darker base on the ring.
-    const f32 tip = kRadius - 1500.0f, base = kRadius - 2.0f * kBand, halfWidth = 520.0f;
+    const f32 side = kRadius * 0.70710678f;  // the middle of a side
+    const f32 tip = side - 1500.0f, base = side - 2.0f * kBand, halfWidth = 520.0f;
     for (int32_t n = 0; n < kArrows; ++n) {
         const f32 a = 2.0f * core::PI * (static_cast<f32>(n) + 0.5f) / kArrows;
         const core::vector3df out(std::sin(a), std::cos(a), 0.0f);

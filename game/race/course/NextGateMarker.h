@@ -1,10 +1,11 @@
 // The way ahead: a glowing sign on the next ring gate the player's craft has to pass.
 //
-// A ring of light just inside the gate's rim with four arrows pointing into the opening, and four
-// sparks round the rim that always face the camera, so the gate still reads when the craft comes
-// at it from the side in a bend (the ring itself then shows edge-on). Drawn additively in the
-// instruments' mint with a lavender halo, pulsing gently; hidden gates (those the gantries stand
-// in for) are marked too.
+// A diamond of light round the gate (its corners stand out past the round rim, a shape nothing
+// else on the course has) with four arrows pointing into the opening, and four sparks at its
+// corners that always face the camera, so the gate still reads when the craft comes at it from the
+// side in a bend (the diamond itself then shows edge-on). Drawn additively in a hot magenta that
+// no gate lamp, structure light, sky or instrument uses (the gates' own lamps are mint), with a
+// deep violet halo, pulsing gently; hidden gates (those the gantries stand in for) are marked too.
 #pragma once
 
 #include <irrlicht.h>
@@ -13,13 +14,13 @@
 
 class NextGateMarker : public irr::scene::ISceneNode {
 public:
-    static constexpr irr::f32 kRadius = 4550.0f;     // world units: inside the gate (5000) and the tunnel (4800)
+    static constexpr irr::f32 kRadius = 6000.0f;     // world units to a corner: past the gate's rim (5000)
     static constexpr irr::f32 kBand = 260.0f;        // width of the ring of light
     static constexpr irr::f32 kSparkSize = 900.0f;   // half size of a camera-facing spark
-    static constexpr int32_t kSegments = 48;         // around the ring
+    static constexpr int32_t kSegments = 4;          // sides of the diamond
     static constexpr int32_t kArrows = 4;
     static constexpr int32_t kPulseSteps = 40;       // one pulse a second at 25 ms steps
-    // The palette: mint core, lavender halo.
+    // Magenta core (the flight guide's gate colour), violet halo.
     static const irr::video::SColor kCore;
     static const irr::video::SColor kHalo;
 
