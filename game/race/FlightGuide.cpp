@@ -11,6 +11,7 @@ const video::SColor FlightGuide::kGateColour(255, 0xFF, 0x4F, 0xD8);
 const video::SColor FlightGuide::kNoseColour(255, 0xA0, 0xA0, 0xDC);
 const video::SColor FlightGuide::kTravelColour(220, 0xE6, 0xE6, 0xE6);
 const video::SColor FlightGuide::kWarningColour(255, 0xFF, 0xB8, 0x4D);
+const video::SColor FlightGuide::kSpeedColour(255, 0xDC, 0xA0, 0xA0);
 
 namespace {
 
@@ -106,6 +107,10 @@ const char* FlightGuide::headline(FlightAdvice::Warning warning) {
         case FlightAdvice::None: break;
     }
     return "";
+}
+
+video::SColor FlightGuide::headlineColour(FlightAdvice::Warning warning) {
+    return warning == FlightAdvice::TooFast ? kSpeedColour : kWarningColour;
 }
 
 std::string FlightGuide::wayBack(const FlightAdvice& advice) {
@@ -233,7 +238,7 @@ void FlightGuide::drawPanel(video::IVideoDriver* driver) const {
     driver->draw2DRectangleOutline(r, kPanelEdge);
     const core::recti top(r.UpperLeftCorner.X, r.UpperLeftCorner.Y + 4, r.LowerRightCorner.X, r.UpperLeftCorner.Y + 34);
     const core::recti bottom(r.UpperLeftCorner.X, r.UpperLeftCorner.Y + 33, r.LowerRightCorner.X, r.LowerRightCorner.Y - 3);
-    font->draw(core::stringw(headline(current.warning)), top, kWarningColour, true, true);
+    font->draw(core::stringw(headline(current.warning)), top, headlineColour(current.warning), true, true);
     font->draw(core::stringw(wayBack(current).c_str()), bottom, kDetailColour, true, true);
 }
 

@@ -18,7 +18,8 @@ public:
     static const irr::video::SColor kGateColour;
     static const irr::video::SColor kNoseColour;    // the instruments' lavender
     static const irr::video::SColor kTravelColour;  // race text grey
-    static const irr::video::SColor kWarningColour; // amber headline
+    static const irr::video::SColor kWarningColour; // amber headline: the way is lost (gate, tube, direction)
+    static const irr::video::SColor kSpeedColour;   // the brake lamp's rose: the headline of "too fast"
     static constexpr float kAimDistance = 40000.0f;  // where the nose's and the travel's lines are shown
     static constexpr float kArrowLength = 42.0f;     // pixels, the edge arrow from tip to tail
     static constexpr const char* kHeadlineFont = "data/font/font-arialblack-20.xml";
@@ -46,7 +47,9 @@ public:
     static ScreenPointer::Layout layoutFor(const irr::core::dimension2du& screen, float pad = kArrowLength * 0.6f + 6.0f);
     // The warning panel: top middle, between the drive mode sign and the time meter.
     static irr::core::recti panelRect(const irr::core::dimension2du& screen);
-    // The two lines of a warning: what is wrong, and what to do.
+    // The two lines of a warning: what is wrong, and what to do; the headline's colour tells the
+    // two kinds apart at a glance (and to a reader of the screen).
+    static irr::video::SColor headlineColour(FlightAdvice::Warning warning);
     static const char* headline(FlightAdvice::Warning warning);
     static std::string wayBack(const FlightAdvice& advice);
 

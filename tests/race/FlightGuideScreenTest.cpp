@@ -3,9 +3,10 @@
 // and their panels as a race shows them. Flying at the bend too fast, the gate gets its magenta
 // diamond where the gate is, the nose's cross stands where the nose points and the warning says
 // to brake; beyond the bend's gate on its outside, the gate is said missed and an arrow at the
-// edge points back to it. The magenta is nowhere on the course without the guide, and the
+// edge points back to it; beside the line outside the tube, and flying back the way it came, it
+// says so and points to the gate. The magenta is nowhere on the course without the guide, and the
 // instruments show the same with the guide as without it. Pictures:
-// build/screenshots/flight_guide_<course>_bend.png and ..._missed.png.
+// build/screenshots/flight_guide_<course>_bend.png, ..._missed.png, ..._outside.png, ..._wrong_way.png.
 #include "KVXConf.h"
 #include "career/data/CourseTable.h"
 #include "craft/ShuttleShipMine.h"
@@ -57,13 +58,15 @@ struct Blob {
     core::vector2df centre;
 };
 
-// The pixels of the gate's colour and where they are on average.
-Blob gateColoured(const std::vector<u8>& frame) {
+// The pixels of the gate's colour and where they are on average; with `before`, only those that
+// were not of that colour in it.
+Blob gateColoured(const std::vector<u8>& frame, const std::vector<u8>* before = nullptr) {
     Blob blob;
     double sx = 0, sy = 0;
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x)
-            if (FlightGuide::isGateColour(pixelAt(frame, x, y))) {
+            if (FlightGuide::isGateColour(pixelAt(frame, x, y)) &&
+                !(before && FlightGuide::isGateColour(pixelAt(*before, x, y)))) {
                 ++blob.count;
                 sx += x;
                 sy += y;
@@ -122,6 +125,8 @@ protected:
         craft.battery = craft.batteryCapacity;
         craft.thrustKey = craft.brakeKey = 0;
         for (int step = 0; step < 3; ++step) stage.playerStep(true);
+        // The instruments redraw in turns: two frames and both show this state.
+        for (int frame = 0; frame < 2; ++frame) drawn(stage, true, true, nullptr);
     }
 
     // A frame with or without the gate's 3D sign and the 2D guide.
@@ -137,6 +142,36 @@ protected:
         return frame;
     }
 
+    // The gate's mark is where the gate is: the diamond on the engine's own projection of it, or,
+    // out of view, the edge arrow pointing the camera's way to it, clear of the instruments.
+    // `without` is the same frame without the 2D guide.
+    void expectPointsAtGate(RaceStage& stage, const std::vector<u8>& frame, const std::vector<u8>& without,
+                            const core::vector3df& gate) {
+        const FlightGuide& guide = stage.guide;
+        const Blob blob = gateColoured(frame, &without);
+        if (guide.gatePointer().onScreen) {
+            scene::ISceneCollisionManager* projector = device->getSceneManager()->getSceneCollisionManager();
+            const core::position2di at = projector->getScreenCoordinatesFrom3DPosition(gate, stage.camera);
+            EXPECT_NEAR(guide.gatePointer().position.X, at.X, 3.0f);
+            EXPECT_NEAR(guide.gatePointer().position.Y, at.Y, 3.0f);
+            EXPECT_GT(blob.count, 150);
+            EXPECT_LT(blob.centre.getDistanceFrom(guide.gatePointer().position), 0.6f * guide.gateRadius() + 40.0f);
+            return;
+        }
+        core::vector3df toGate = gate;
+        stage.camera->getViewMatrix().transformVect(toGate);  // camera space: x right, y up
+        const core::vector2df expected(toGate.X, -toGate.Y);
+        const core::vector2df way(std::cos(guide.gatePointer().angle), std::sin(guide.gatePointer().angle));
+        if (expected.getLength() > 1.0f) {
+            EXPECT_GT(way.dotProduct(core::vector2df(expected).normalize()), 0.95f);
+        }
+        EXPECT_GT(blob.count, 100);
+        EXPECT_LT(blob.centre.getDistanceFrom(guide.gatePointer().position), 40.0f);
+        const ScreenPointer::Layout layout = FlightGuide::layoutFor(core::dimension2du(kW, kH));
+        for (int r = 0; r < layout.keepOutCount; ++r)
+            EXPECT_FALSE(layout.keepOut[r].isPointInside(guide.gatePointer().position));
+    }
+
     u32 now = 1000;
 };
 
@@ -145,7 +180,6 @@ TEST_F(FlightGuideScreen, AtTheSharpestBendOfEveryCourseTheGuideShowsPointsRight
     RaceStage stage(owner);
     video::IVideoDriver* driver = device->getVideoDriver();
     const core::dimension2du screen(kW, kH);
-    const ScreenPointer::Layout layout = FlightGuide::layoutFor(screen);
     const core::recti gauges[2] = {core::recti(0, kH - 352, 350, kH), core::recti(kW - 350, kH - 352, kW, kH)};
 
     for (int32_t c = 0; c < kCourseCount; ++c) {
@@ -187,14 +221,9 @@ TEST_F(FlightGuideScreen, AtTheSharpestBendOfEveryCourseTheGuideShowsPointsRight
         EXPECT_EQ(guide.advice().aimGate, bend);
         EXPECT_EQ(guide.advice().warning, FlightAdvice::TooFast);
         EXPECT_LT(guide.advice().turnSpeed, 26850.0f);
-        scene::ISceneCollisionManager* projector = device->getSceneManager()->getSceneCollisionManager();
-        const core::position2di onScreen = projector->getScreenCoordinatesFrom3DPosition(gate, stage.camera);
         ASSERT_TRUE(guide.gatePointer().onScreen);
-        EXPECT_NEAR(guide.gatePointer().position.X, onScreen.X, 3.0f);
-        EXPECT_NEAR(guide.gatePointer().position.Y, onScreen.Y, 3.0f);
-        const Blob marked = gateColoured(with);
-        EXPECT_GT(marked.count, 150);
-        EXPECT_LT(marked.centre.getDistanceFrom(guide.gatePointer().position), 0.6f * guide.gateRadius() + 40.0f);
+        expectPointsAtGate(stage, with, without, gate);
+        scene::ISceneCollisionManager* projector = device->getSceneManager()->getSceneCollisionManager();
         // The nose's cross where the nose points: right of the flight's mark.
         const core::vector3df P = craft.bodyNode->getPosition();
         const f32 p = craft.rotation.X * core::DEGTORAD, y = craft.rotation.Y * core::DEGTORAD;
@@ -205,8 +234,6 @@ TEST_F(FlightGuideScreen, AtTheSharpestBendOfEveryCourseTheGuideShowsPointsRight
         EXPECT_NEAR(guide.nosePointer().position.X, noseAt.X, 3.0f);
         EXPECT_NEAR(guide.nosePointer().position.Y, noseAt.Y, 3.0f);
         EXPECT_GT(guide.nosePointer().position.X, guide.travelPointer().position.X + 20.0f);
-        std::printf("[ course %2d ] nose at %d %d, travel at %.0f %.0f, gate at %d %d\n", c, noseAt.X, noseAt.Y,
-                    guide.travelPointer().position.X, guide.travelPointer().position.Y, onScreen.X, onScreen.Y);
         EXPECT_GT(changedIn(without, with, core::recti(noseAt.X - 16, noseAt.Y - 16, noseAt.X + 17, noseAt.Y + 17)), 40);
         // The warning panel is drawn, and the instruments are just as they were.
         EXPECT_GT(changedIn(without, with, FlightGuide::panelRect(screen)), 2000);
@@ -231,21 +258,32 @@ TEST_F(FlightGuideScreen, AtTheSharpestBendOfEveryCourseTheGuideShowsPointsRight
         EXPECT_STREQ(FlightGuide::headline(guide.advice().warning), "GATE MISSED");
         EXPECT_LT(gateColoured(missedBare).count, 20);
         ASSERT_FALSE(guide.gatePointer().onScreen) << "the gate is behind";
-        // The arrow's direction on the screen is the gate's: the camera's view of the way to it.
-        const core::matrix4 view = stage.camera->getViewMatrix();
-        core::vector3df toGate = gate;
-        view.transformVect(toGate);  // camera space: x right, y up
-        const core::vector2df expected(toGate.X, -toGate.Y);
-        const core::vector2df drawnWay(std::cos(guide.gatePointer().angle), std::sin(guide.gatePointer().angle));
-        if (expected.getLength() > 1.0f) {
-            EXPECT_GT(drawnWay.dotProduct(core::vector2df(expected).normalize()), 0.95f);
-        }
-        const Blob arrowBlob = gateColoured(missedWith);
-        EXPECT_GT(arrowBlob.count, 100);
-        EXPECT_LT(arrowBlob.centre.getDistanceFrom(guide.gatePointer().position), 40.0f);
-        for (int r = 0; r < layout.keepOutCount; ++r)
-            EXPECT_FALSE(layout.keepOut[r].isPointInside(guide.gatePointer().position));
+        expectPointsAtGate(stage, missedWith, missedWithout, gate);
         for (const core::recti& g : gauges) EXPECT_EQ(changedIn(missedWithout, missedWith, g), 0);
+
+        // 3. Beside the line before the bend, outside the tube: said so, and the mark shows the
+        // gate to fly back to.
+        const float wide = CraftTrack::kTubePerSize * track.sizes[bend] + 2500.0f;
+        fly(stage, track.wrap(bend - 1), gate - along * (in.getLength() * 0.5f) + outside * wide, along * 8000.0f, 0.0f);
+        const std::vector<u8> outWithout = drawn(stage, true, false, nullptr);
+        std::snprintf(file, sizeof file, "flight_guide_%02d_outside.png", c);
+        const std::vector<u8> outWith = drawn(stage, true, true, file);
+        EXPECT_EQ(guide.advice().warning, FlightAdvice::OutsideTube);
+        EXPECT_EQ(guide.advice().aimGate, bend);
+        expectPointsAtGate(stage, outWith, outWithout, gate);
+        EXPECT_GT(changedIn(outWithout, outWith, FlightGuide::panelRect(screen)), 2000);
+        for (const core::recti& g : gauges) EXPECT_EQ(changedIn(outWithout, outWith, g), 0);
+
+        // 4. On the line before the bend, flying back the way it came: the wrong way, the gate behind.
+        fly(stage, track.wrap(bend - 1), gate - along * (in.getLength() * 0.5f), along * -8000.0f, 0.0f);
+        const std::vector<u8> backWithout = drawn(stage, true, false, nullptr);
+        std::snprintf(file, sizeof file, "flight_guide_%02d_wrong_way.png", c);
+        const std::vector<u8> backWith = drawn(stage, true, true, file);
+        EXPECT_EQ(guide.advice().warning, FlightAdvice::HeadingAway);
+        EXPECT_STREQ(FlightGuide::headline(guide.advice().warning), "WRONG WAY");
+        ASSERT_FALSE(guide.gatePointer().onScreen) << "the gate is behind";
+        expectPointsAtGate(stage, backWith, backWithout, gate);
+        for (const core::recti& g : gauges) EXPECT_EQ(changedIn(backWithout, backWith, g), 0);
 
         stage.leave();
         device->getSceneManager()->clear();
