@@ -6,6 +6,7 @@
 #include "race/RaceAxisIndicator.h"
 #include "race/RaceSpeedIndicator.h"
 #include "race/RaceStage.h"
+#include "race/course/NextGateMarker.h"
 #include "race/course/RaceCourse.h"
 #include "shell/framework/SceneBase.h"
 #include "shell/framework/SoundBank.h"
@@ -23,7 +24,8 @@ using namespace irr;
 namespace {
 
 // Pixels of the back buffer still showing the magenta the screen was filled with before the frame
-// (the tunnel's glow may have been added on top; no sky is magenta).
+// (the tunnel's glow may have been added on top; no sky is magenta, but the next gate's marks are,
+// so the test hides them).
 int countMagenta() {
     std::vector<u8> pixels(1024 * 768 * 4);
     glReadBuffer(GL_BACK);
@@ -68,6 +70,8 @@ protected:
 
 TEST_F(RaceFrameScreen, TheSkyCoversWhatTheFrameNoLongerClearsAndAHiddenSkyBringsTheClearBack) {
     ASSERT_TRUE(stage->course->skyDrawn());
+    stage->guide.shown = false;
+    stage->gateMarker->setVisible(false);
 
     // The screen is filled with magenta before each frame: whatever the frame does not draw
     // keeps it.
