@@ -215,7 +215,9 @@ TEST_F(FlightGuideScreen, AtTheSharpestBendOfEveryCourseTheGuideShowsPointsRight
         const FlightGuide& guide = stage.guide;
 
         // Nothing on the course is the gate's colour.
-        EXPECT_LT(gateColoured(bare).count, 20) << "magenta without the guide";
+        const int bareCount = gateColoured(bare).count;
+        std::printf("[ course %2d ] pixels of the gate's colour without the guide: %d\n", c, bareCount);
+        EXPECT_LT(bareCount, 20) << "magenta without the guide";
         EXPECT_GT(gateColoured(without).count, gateColoured(bare).count) << "the 3D sign shows";
         // The diamond is on the gate, where the engine's own projection puts it.
         EXPECT_EQ(guide.advice().aimGate, bend);
