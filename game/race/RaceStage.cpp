@@ -60,7 +60,10 @@ void RaceStage::markNextGate() {
         gateMarker->setVisible(false);
         return;
     }
-    const scene::ISceneNode* gate = course->ringNodes[nextGate()];
+    // The gate to fly at, as the flight guide shows it: once through the next gate's plane in a
+    // sharp bend, already the one after it.
+    const int32_t aim = player ? FlightAdvice::assess(*player, track).aimGate : nextGate();
+    const scene::ISceneNode* gate = course->ringNodes[aim];
     if (!gate) return;
     gateMarker->markGate(gate->getPosition(), gate->getRotation());  // ring nodes have no parent
     gateMarker->advance();

@@ -109,7 +109,8 @@ public:
     void coastStep();
     // The ring gate the player's craft passes next: the one after the last it passed.
     int32_t nextGate() const;
-    // Puts the way-ahead sign on that gate (hidden once the craft has finished) and pulses it.
+    // Puts the way-ahead sign on the gate to fly at (that gate, or the one after it once the craft
+    // is through its plane; hidden once the craft has finished) and pulses it.
     void markNextGate();
     // One step of every rival: pilot, motion and flames.
     void rivalsStep();

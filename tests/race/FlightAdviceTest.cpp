@@ -112,6 +112,22 @@ TEST(FlightAdvice, AMissedGateIsOneTheRulesDoNotCount) {
     EXPECT_FALSE(FlightAdvice::assess(craft, track).gateMissed);
 }
 
+// Just through a gate's plane in the bend, before the rules count it, the way on is already the
+// gate after it; well beyond, it is the missed gate again.
+TEST(FlightAdvice, ThroughAGatesPlaneTheAimMovesOnToTheGateAfterIt) {
+    const CraftTrack track = rightAngleTrack();
+    CraftBody craft = startingCraft();
+    craft.ringsPassed = 1;
+    craft.velocity.set(0, 0, -3000);
+    craft.position.set(-1000, 0, -2 * kGap + 500);
+    EXPECT_EQ(FlightAdvice::assess(craft, track).aimGate, 2) << "before the plane";
+    craft.position.set(-1000, 0, -2 * kGap - 2000);
+    EXPECT_EQ(FlightAdvice::assess(craft, track).nextGate, 2);
+    EXPECT_EQ(FlightAdvice::assess(craft, track).aimGate, 3) << "through the plane";
+    craft.position.set(-1000, 0, -2 * kGap - 6000);
+    EXPECT_EQ(FlightAdvice::assess(craft, track).aimGate, 2) << "missed";
+}
+
 TEST(FlightAdvice, TurnSpeedFollowsTheBendTheWayAndTheCraftsParts) {
     const CraftBody craft = startingCraft();
     const float base = FlightAdvice::speedForBend(90.0f, 30000.0f, 4300.0f, craft);
