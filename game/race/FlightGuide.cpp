@@ -242,6 +242,18 @@ void FlightGuide::drawPanel(video::IVideoDriver* driver) const {
     font->draw(core::stringw(wayBack(current).c_str()), bottom, kDetailColour, true, true);
 }
 
+void FlightGuide::warmUp(video::IVideoDriver* driver) const {
+    driver->setMaterial(video::SMaterial());
+    arrow(driver, core::vector2df(40.0f, 40.0f), 0.0f, kArrowLength, kGateColour);
+    thickLine(driver, core::vector2df(0.0f, 0.0f), core::vector2df(20.0f, 20.0f), kNoseColour, 3);
+    driver->draw2DPolygon(core::position2di(10, 10), 7.0f, kTravelColour, 12);
+    driver->draw2DLine(core::position2di(0, 0), core::position2di(10, 0), video::SColor(110, 0xA0, 0xA0, 0xDC));
+    const core::recti r = panelRect(screen);
+    driver->draw2DRectangle(kPanelFill, r);
+    driver->draw2DRectangleOutline(r, kPanelEdge);
+    if (font) font->draw(L"WRONG WAY", r, kWarningColour, true, true);
+}
+
 void FlightGuide::draw(video::IVideoDriver* driver) const {
     if (!shown || !updated) return;
     // No texture left over from the scene on the triangles.

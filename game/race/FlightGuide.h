@@ -38,6 +38,10 @@ public:
     // (its view of the frame just drawn).
     void update(const CraftBody& craft, const CraftTrack& track, const irr::scene::ICameraSceneNode& camera,
                 const irr::core::dimension2du& screen);
+    // Draws one of every kind of mark (a filled arrow, lines, the panel and its text) wherever
+    // the viewport is: software OpenGL prepares each new drawing state the first time it meets it,
+    // which would otherwise stall the first racing frame that shows it.
+    void warmUp(irr::video::IVideoDriver* driver) const;
     // Draws what update found, in 2D over the frame; nothing when hidden or before any update.
     void draw(irr::video::IVideoDriver* driver) const;
 

@@ -167,7 +167,8 @@ void RaceStage::drawEveryNodeOnce() {
     // material and state, which can stall a frame for a second in the middle of a race. Every
     // node is drawn here instead, shown and unculled, into a single pixel of a frame that is never
     // presented (the next frame's clear wipes it), from a camera at every few gates along the
-    // course, since which lights are nearest (and so switched on) changes the combination too.
+    // course, since which lights are nearest (and so switched on) changes the combination too;
+    // the flight guide's 2D marks likewise.
     video::IVideoDriver* driver = owner.videoDriver;
     if (driver->getDriverType() != video::EDT_OPENGL || !camera || !course) return;
     core::array<NodeState> nodes;
@@ -188,6 +189,7 @@ void RaceStage::drawEveryNodeOnce() {
         camera->updateAbsolutePosition();
         owner.sceneManager->drawAll();
     }
+    guide.warmUp(driver);
     driver->setViewPort(viewport);
     camera->setPosition(cameraPosition);
     camera->setTarget(cameraTarget);
