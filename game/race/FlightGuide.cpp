@@ -98,6 +98,21 @@ ScreenPointer::Layout FlightGuide::layoutFor(const core::dimension2du& size, flo
     return layout;
 }
 
+void FlightGuide::keepClear(const core::recti& area) {
+    if (keptClearCount < kMaxKeptClear) keptClear[keptClearCount++] = area;
+    else keptClear[kMaxKeptClear - 1] = area;
+}
+
+ScreenPointer::Layout FlightGuide::layout(float pad) const {
+    ScreenPointer::Layout result = layoutFor(screen, pad);
+    for (int32_t k = 0; k < keptClearCount; ++k) {
+        const core::recti& r = keptClear[k];
+        result.add(core::rectf(static_cast<f32>(r.UpperLeftCorner.X) - pad, static_cast<f32>(r.UpperLeftCorner.Y) - pad,
+                               static_cast<f32>(r.LowerRightCorner.X) + pad, static_cast<f32>(r.LowerRightCorner.Y) + pad));
+    }
+    return result;
+}
+
 const char* FlightGuide::headline(FlightAdvice::Warning warning) {
     switch (warning) {
         case FlightAdvice::GateMissed: return "GATE MISSED";
@@ -134,7 +149,7 @@ void FlightGuide::update(const CraftBody& craft, const CraftTrack& track, const 
     current = FlightAdvice::assess(craft, track);
     updated = true;
     const core::matrix4 viewProjection = camera.getProjectionMatrix() * camera.getViewMatrix();
-    const ScreenPointer::Layout layout = layoutFor(size);
+    const ScreenPointer::Layout layout = this->layout();
     const core::vector3df P = craft.position;
 
     // The gate, and how big its tube's circle looks there.
@@ -175,7 +190,7 @@ void FlightGuide::drawDiamond(video::IVideoDriver* driver) const {
     const core::vector2df c = gate.position;
     const core::vector2df corners[4] = {c + core::vector2df(0, -r), c + core::vector2df(r, 0), c + core::vector2df(0, r),
                                         c + core::vector2df(-r, 0)};
-    const ScreenPointer::Layout layout = layoutFor(screen, 2.0f);
+    const ScreenPointer::Layout layout = this->layout(2.0f);
     for (int k = 0; k < 4; ++k) {
         const core::vector2df inward = (c - corners[k]).normalize();
         const core::vector2df across(-inward.Y, inward.X);
@@ -193,7 +208,7 @@ void FlightGuide::drawDiamond(video::IVideoDriver* driver) const {
 }
 
 void FlightGuide::drawAim(video::IVideoDriver* driver) const {
-    const ScreenPointer::Layout layout = layoutFor(screen, 2.0f);
+    const ScreenPointer::Layout layout = this->layout(2.0f);
     const bool travelShown = hasTravel && travel.onScreen && !touchesKeptOut(layout, travel.position, 19.0f);
     // The travel: a small ring with two wings, where the craft is going.
     if (travelShown) {

@@ -57,6 +57,14 @@ public:
     static const char* headline(FlightAdvice::Warning warning);
     static std::string wayBack(const FlightAdvice& advice);
 
+    // A screen's own picture the marks must leave free too (the tutorial's message panel); at most
+    // kMaxKeptClear, the last ones given win. clearKeptClear forgets them all.
+    static constexpr int32_t kMaxKeptClear = 2;
+    void keepClear(const irr::core::recti& area);
+    void clearKeptClear() { keptClearCount = 0; }
+    // layoutFor with this guide's own kept-clear areas.
+    ScreenPointer::Layout layout(float pad = kArrowLength * 0.6f + 6.0f) const;
+
     const FlightAdvice& advice() const { return current; }
     const ScreenPointer& gatePointer() const { return gate; }
     const ScreenPointer& nosePointer() const { return nose; }
@@ -77,4 +85,6 @@ private:
     bool hasTravel = false;
     bool updated = false;
     irr::core::dimension2du screen{1024, 768};
+    irr::core::recti keptClear[kMaxKeptClear];
+    int32_t keptClearCount = 0;
 };

@@ -261,3 +261,22 @@ TEST(FlightGuideColour, TheGateColourIsNotTheGatesMintNorAnyInstrumentColour) {
 }
 
 }  // namespace
+
+namespace {
+
+// A screen's own panel (the tutorial's message along the bottom) is kept free as well: the arrow
+// for a gate straight behind stands above it instead of on it.
+TEST(ScreenPointer, AScreensOwnPanelIsKeptFreeToo) {
+    FlightGuide guide;
+    const core::recti message(0, 768 - 180, 1024, 768);
+    const core::vector3df behind(0, 0, -10);
+    EXPECT_TRUE(core::rectf(0, 588, 1024, 768).isPointInside(ScreenPointer::place(behind, guide.layout()).position));
+    guide.keepClear(message);
+    const ScreenPointer p = ScreenPointer::place(behind, guide.layout());
+    EXPECT_LT(p.position.Y, 588.0f - FlightGuide::kArrowLength * 0.6f);
+    EXPECT_NEAR(p.angle, core::PI / 2, 1e-3f) << "still pointing down, behind";
+    guide.clearKeptClear();
+    EXPECT_EQ(guide.layout().keepOutCount, FlightGuide::layoutFor(core::dimension2du(1024, 768)).keepOutCount);
+}
+
+}  // namespace
