@@ -155,12 +155,11 @@ TEST(FlightAdvice, TurnSpeedFollowsTheBendTheWayAndTheCraftsParts) {
 // nose round and pushes with the main engine and comes round within the tube's room; at twice
 // that speed it overshoots the tube.
 TEST(FlightAdvice, AtTheTurnSpeedTheMotionStepComesRoundAndTwiceAsFastItDoesNot) {
-    const CraftTrack track = rightAngleTrack();
     const CraftBody starting = startingCraft();
     const float distance = 30000.0f, room = 4300.0f;
     const float limit = FlightAdvice::speedForBend(90.0f, distance, room, starting);
-    // Flown along -z toward a line x = 0 at z = -distance... the corner: how far past it (along
-    // -z) the craft goes before its velocity has turned to +x.
+    // Flown along -z from `distance` before a corner that turns to +x: how far past the corner
+    // (along -z) the craft goes before its velocity has turned to +x.
     const auto overshoot = [&](float speed) {
         CraftBody craft = starting;
         craft.position.set(0, 0, 0);
@@ -184,7 +183,6 @@ TEST(FlightAdvice, AtTheTurnSpeedTheMotionStepComesRoundAndTwiceAsFastItDoesNot)
     };
     EXPECT_LE(overshoot(limit), room) << "turn speed " << limit;
     EXPECT_GT(overshoot(2.0f * limit), room);
-    (void)track;
 }
 
 TEST(FlightGuideTexts, EachWarningSaysTheWayBack) {
