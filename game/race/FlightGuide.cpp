@@ -105,12 +105,25 @@ void FlightGuide::keepClear(const core::recti& area) {
 
 ScreenPointer::Layout FlightGuide::layout(float pad) const {
     ScreenPointer::Layout result = layoutFor(screen, pad);
-    for (int32_t k = 0; k < keptClearCount; ++k) {
-        const core::recti& r = keptClear[k];
+    const auto add = [&result, pad](const core::recti& r) {
         result.add(core::rectf(static_cast<f32>(r.UpperLeftCorner.X) - pad, static_cast<f32>(r.UpperLeftCorner.Y) - pad,
                                static_cast<f32>(r.LowerRightCorner.X) + pad, static_cast<f32>(r.LowerRightCorner.Y) + pad));
-    }
+    };
+    for (int32_t k = 0; k < keptClearCount; ++k) add(keptClear[k]);
+    const core::recti panel = warningPanel();
+    if (panel != panelRect(screen)) add(panel);
     return result;
+}
+
+core::recti FlightGuide::warningPanel() const {
+    // Below a kept-clear picture it would cover (the tutorial's message strip along the top).
+    core::recti panel = panelRect(screen);
+    for (int32_t k = 0; k < keptClearCount; ++k) {
+        if (!panel.isRectCollided(keptClear[k])) continue;
+        const s32 down = keptClear[k].LowerRightCorner.Y + 8 - panel.UpperLeftCorner.Y;
+        panel += core::position2di(0, down);
+    }
+    return panel;
 }
 
 const char* FlightGuide::headline(FlightAdvice::Warning warning) {
@@ -248,7 +261,7 @@ void FlightGuide::drawAim(video::IVideoDriver* driver) const {
 
 void FlightGuide::drawPanel(video::IVideoDriver* driver) const {
     if (current.warning == FlightAdvice::None || !font) return;
-    const core::recti r = panelRect(screen);
+    const core::recti r = warningPanel();
     driver->draw2DRectangle(kPanelFill, r);
     driver->draw2DRectangleOutline(r, kPanelEdge);
     const core::recti top(r.UpperLeftCorner.X, r.UpperLeftCorner.Y + 4, r.LowerRightCorner.X, r.UpperLeftCorner.Y + 34);

@@ -62,7 +62,10 @@ public:
     static constexpr int32_t kMaxKeptClear = 2;
     void keepClear(const irr::core::recti& area);
     void clearKeptClear() { keptClearCount = 0; }
-    // layoutFor with this guide's own kept-clear areas.
+    // The warning panel where it is drawn: panelRect, moved down below a kept-clear area it
+    // would cover.
+    irr::core::recti warningPanel() const;
+    // layoutFor with this guide's own kept-clear areas (and the warning panel where it is drawn).
     ScreenPointer::Layout layout(float pad = kArrowLength * 0.6f + 6.0f) const;
 
     const FlightAdvice& advice() const { return current; }

@@ -376,10 +376,16 @@ void SceneTutorial::enterStep() {
 
 void SceneTutorial::placeDriveModeSigns() {
     const bool underFrame = messageFrame && messageFrame->isVisible();
+    // The flight guide's arrows and warnings keep off the message strip and the sign under it.
+    stage.guide.clearKeptClear();
+    if (underFrame) stage.guide.keepClear(messageFrameRect());
+    bool signKeptClear = false;  // the two mode signs stand in one place
     for (gui::IGUIImage* sign : stage.panels.driveModeImages) {
         if (!sign) continue;
         const core::recti r = sign->getRelativePosition();
         sign->setRelativePosition(core::position2di(r.UpperLeftCorner.X, underFrame ? kSignUnderFrameY : 0));
+        if (underFrame && !signKeptClear) stage.guide.keepClear(sign->getAbsolutePosition());
+        signKeptClear = true;
     }
 }
 

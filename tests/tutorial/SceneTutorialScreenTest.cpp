@@ -357,13 +357,18 @@ TEST_F(TutorialScreen, KeyboardPlayThroughEveryStepTheFreeLapsTwoEndingsAndTheCl
             n.phase = 0;
         }
         // On every page the frame is up it stays clear of both gauges' readouts, and the drive
-        // mode sign clear of it.
+        // mode sign and the flight guide's warning clear of it.
         if (s.messageFrame->isVisible() && s.stepFrames >= 1) {
             const core::recti frame = s.messageFrame->getAbsolutePosition();
             for (const core::recti& readout : gaugeReadouts(s.stage.panels))
                 if (frame.isRectCollided(readout)) ++n.overlaps;
             for (gui::IGUIImage* sign : s.stage.panels.driveModeImages)
                 if (sign->isVisible() && frame.isRectCollided(sign->getAbsolutePosition())) ++n.overlaps;
+            // The flight guide's warning goes below the frame, clear of the sign under it too.
+            const core::recti warning = s.stage.guide.warningPanel();
+            if (warning.isRectCollided(frame)) ++n.overlaps;
+            for (gui::IGUIImage* sign : s.stage.panels.driveModeImages)
+                if (warning.isRectCollided(sign->getAbsolutePosition())) ++n.overlaps;
             if (n.framedSteps.empty() || n.framedSteps.back() != s.lessonStep) n.framedSteps.push_back(s.lessonStep);
         }
         if (s.introCounter >= 1) return;
