@@ -1,5 +1,9 @@
 // The screen pilot's readers on pictures the game's own code draws in a real window (the speed
-// instrument, the lap times text, the next-gate marker), and its reaction delay and rules.
+// instrument, the lap times text, the next-gate marker, the flight guide's marks and warnings),
+// and its reaction delay and rules.
+#include "craft/CraftBody.h"
+#include "craft/CraftTrack.h"
+#include "race/FlightGuide.h"
 #include "race/RaceSpeedIndicator.h"
 #include "race/course/NextGateMarker.h"
 #include "screen_pilot/GaugeReader.h"
@@ -11,6 +15,7 @@
 #include "screen_pilot/TutorialLessons.h"
 #include "support/GameWindowTest.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -122,6 +127,18 @@ TEST_F(ScreenPilotReaders, FindTheNextGateMarkerWhereTheRaceDrawsItAndNotTheLamp
         ASSERT_TRUE(capture(driver, "screen_pilot_marker.png", frame));
         driver->endScene();
         const MarkerSighting sighting = MarkerFinder().find(frame);
+        // Where the game draws its way-ahead sign in the guidance's magenta, the mint finder is
+        // left with the lamps, which it must not take for a marker.
+        int magenta = 0;
+        for (int y = 0; y < frame.height; ++y)
+            for (int x = 0; x < frame.width; ++x) {
+                const Rgb p = frame.at(x, y);
+                magenta += p.r >= 150 && p.b >= 150 && p.g <= 120;
+            }
+        if (magenta > 200) {
+            EXPECT_FALSE(sighting.seen) << c.at.X << " " << c.at.Y;
+            continue;
+        }
         EXPECT_EQ(sighting.seen, c.seen) << c.at.X << " " << c.at.Y;
         if (!c.seen || !sighting.seen) continue;
         const core::position2di expected =
@@ -133,6 +150,114 @@ TEST_F(ScreenPilotReaders, FindTheNextGateMarkerWhereTheRaceDrawsItAndNotTheLamp
     }
     marker->remove();
     marker->drop();
+    camera->remove();
+}
+
+TEST_F(ScreenPilotReaders, FindTheGuidesGateDiamondReadItsEdgeArrowNoseCrossAndWarningAsTheGuideDrawsThem) {
+    if (!ready()) return;
+    video::IVideoDriver* driver = device->getVideoDriver();
+    scene::ISceneManager* manager = device->getSceneManager();
+    scene::ICameraSceneNode* camera = manager->addCameraSceneNode(nullptr, core::vector3df(0, 0, 0), core::vector3df(0, 0, -1));
+    camera->setFarValue(150000.0f);
+    FlightGuide guide;
+    guide.setUp(device->getGUIEnvironment());
+
+    // The craft at the camera, nose along -z unless turned, flying toward the gate after the one
+    // behind it; the gate after next turns `bend` degrees off the line.
+    struct Case {
+        core::vector3df gate;
+        float noseYaw, speed, bend;
+    };
+    const Case cases[] = {
+        {core::vector3df(0, 0, -30000), 0.0f, 3000.0f, 0.0f},        // ahead: the diamond, the nose on it
+        {core::vector3df(9000, -4000, -40000), 6.0f, 3000.0f, 0.0f},  // ahead, off the middle
+        {core::vector3df(-60000, 0, -8000), -4.0f, 3000.0f, 0.0f},    // far left: an arrow on the left
+        {core::vector3df(40000, 35000, -6000), 0.0f, 3000.0f, 0.0f},  // up and right
+        {core::vector3df(0, 0, 30000), 0.0f, 6000.0f, 0.0f},          // behind: the arrow at the bottom, the wrong way
+        {core::vector3df(0, 0, -20000), 0.0f, 40000.0f, 120.0f},      // at a sharp bend far too fast
+    };
+    int arrows = 0, diamonds = 0, noses = 0, shot = 0;
+    int warnings[3] = {0, 0, 0};
+    for (const Case& c : cases) {
+        CraftTrack track;
+        track.ringCount = 4;
+        const core::vector3df way = core::vector3df(c.gate).normalize();
+        const float turn = c.bend * core::DEGTORAD;
+        const core::vector3df across = core::vector3df(0, 1, 0).crossProduct(way).normalize();
+        track.positions[0] = way * -20000.0f;
+        track.positions[1] = c.gate;
+        track.positions[2] = c.gate + (way * std::cos(turn) + across * std::sin(turn)) * 30000.0f;
+        track.positions[3] = track.positions[2] + way * 60000.0f;
+        for (int k = 0; k < 4; ++k) track.sizes[k] = 100.0f;
+        track.computeHeadings();
+        CraftBody craft;
+        craft.ringsPassed = 0;
+        craft.rotation = core::vector3df(0, c.noseYaw, 0);
+        craft.velocity = core::vector3df(0, 0, -c.speed);
+        craft.pitchRate = craft.yawRate = 0.5f;
+        craft.engineAccel = craft.brakeAccel = 2000.0f;
+        craft.mass = 1.0f;
+
+        driver->beginScene(true, true, video::SColor(255, 8, 10, 24));
+        manager->drawAll();
+        guide.update(craft, track, *camera, driver->getScreenSize());
+        guide.draw(driver);
+        ScreenFrame frame;
+        ASSERT_TRUE(capture(driver, "screen_pilot_guide_" + std::to_string(++shot) + ".png", frame));
+        driver->endScene();
+
+        const std::string what = std::to_string(int(c.gate.X)) + "," + std::to_string(int(c.gate.Y)) + "," + std::to_string(int(c.gate.Z));
+        const GuideSighting seen = MarkerFinder().findGuide(frame);
+        const ScreenPointer& gate = guide.gatePointer();
+        if (gate.onScreen) {
+            ++diamonds;
+            EXPECT_TRUE(seen.diamond && !seen.arrow) << what;
+            EXPECT_LE(std::abs(seen.x - gate.position.X), 8) << what;
+            EXPECT_LE(std::abs(seen.y - gate.position.Y), 8) << what;
+        } else {
+            ++arrows;
+            EXPECT_TRUE(seen.arrow && !seen.diamond) << what;
+            EXPECT_LE(std::abs(seen.x - gate.position.X), 6) << what;
+            EXPECT_LE(std::abs(seen.y - gate.position.Y), 6) << what;
+            // The way it points, to some degrees (its pixels are whole).
+            EXPECT_GT(std::cos(seen.angle - gate.angle), std::cos(8.0 * M_PI / 180)) << what << " read " << seen.angle
+                                                                                      << " drawn " << gate.angle;
+        }
+        int noseX = 0, noseY = 0;
+        const bool nose = GaugeReader::noseCross(frame, noseX, noseY);
+        if (guide.nosePointer().onScreen) {
+            ++noses;
+            EXPECT_TRUE(nose) << what;
+            EXPECT_LE(std::abs(noseX - guide.nosePointer().position.X), 3) << what;
+            EXPECT_LE(std::abs(noseY - guide.nosePointer().position.Y), 3) << what;
+        }
+        const FlightAdvice::Warning drawn = guide.advice().warning;
+        const GaugeReader::Warning expected = drawn == FlightAdvice::None      ? GaugeReader::Warning::None
+                                              : drawn == FlightAdvice::TooFast ? GaugeReader::Warning::TooFast
+                                                                                : GaugeReader::Warning::WayLost;
+        EXPECT_EQ(GaugeReader::warning(frame), expected) << what << " warning " << static_cast<int>(drawn);
+        ++warnings[static_cast<int>(expected)];
+    }
+    // Every kind was drawn at least once, or the cases above no longer test what they say.
+    EXPECT_GE(diamonds, 2);
+    EXPECT_GE(arrows, 3);
+    EXPECT_GE(noses, 2);
+    EXPECT_GT(warnings[0], 0);
+    EXPECT_GT(warnings[1], 0);
+    EXPECT_GT(warnings[2], 0);
+
+    // Without the guide, nothing of it is read: the mint marker's world has no magenta.
+    guide.shown = false;
+    driver->beginScene(true, true, video::SColor(255, 8, 10, 24));
+    manager->drawAll();
+    guide.draw(driver);
+    ScreenFrame bare;
+    ASSERT_TRUE(capture(driver, "screen_pilot_guide_none.png", bare));
+    driver->endScene();
+    int x = 0, y = 0;
+    EXPECT_FALSE(MarkerFinder().findGuide(bare).seen());
+    EXPECT_FALSE(GaugeReader::noseCross(bare, x, y));
+    EXPECT_EQ(GaugeReader::warning(bare), GaugeReader::Warning::None);
     camera->remove();
 }
 
@@ -197,6 +322,55 @@ TEST(ScreenPilotPolicy, SteersAtTheMarkerSearchesWhereItWentAndHoldsTheSpeedBand
         seen.speed = c.speed;
         const KeyState got = policy.decide(seen);
         EXPECT_TRUE(got == c.want) << c.seen << " " << c.x << "," << c.y << " speed " << c.speed;
+    }
+}
+
+TEST(ScreenPilotPolicy, WithGuidancePutsTheNoseOnTheGateFollowsTheArrowAndHeedsTheWarnings) {
+    using W = GaugeReader::Warning;
+    struct Case {
+        const char* what;
+        bool diamond, arrow;
+        int x, y;
+        double angle;
+        bool nose;
+        int noseX, noseY, speed;
+        W warning;
+        KeyState want;
+    };
+    auto keys = [](bool up, bool down, bool left, bool right, bool thrust, bool brake) {
+        KeyState k;
+        k.up = up, k.down = down, k.left = left, k.right = right, k.thrust = thrust, k.brake = brake;
+        return k;
+    };
+    // Aim point (512, 344), band 120 to 220; errors past the full turn hold the key every time.
+    const Case cases[] = {
+        {"nose on the gate", true, false, 512, 344, 0, true, 512, 344, 150, W::None, keys(false, false, false, false, false, false)},
+        // The flight is on the gate but the nose is far left of it: steer the nose right, not the flight.
+        {"nose left of the gate", true, false, 512, 344, 0, true, 200, 344, 150, W::None, keys(false, false, false, true, false, false)},
+        // The gate right of the flight: the nose goes past it by the lead, so the nose on the gate still turns right.
+        {"lead past the gate", true, false, 912, 344, 0, true, 700, 344, 150, W::None, keys(false, false, false, true, false, false)},
+        {"no cross: from the aim", true, false, 100, 344, 0, false, 0, 0, 100, W::None, keys(false, false, true, false, true, false)},
+        {"arrow up", false, true, 512, 40, -M_PI / 2, true, 512, 344, 40, W::None, keys(true, false, false, false, true, false)},
+        {"arrow left, slower", false, true, 40, 344, M_PI, true, 512, 344, 190, W::None, keys(false, false, true, false, false, true)},
+        {"too fast: brake", true, false, 512, 344, 0, true, 512, 344, 100, W::TooFast, keys(false, false, false, false, false, true)},
+        {"way lost: slow", true, false, 512, 344, 0, true, 512, 344, 150, W::WayLost, keys(false, false, false, false, false, true)},
+        {"way lost: not too slow", true, false, 512, 344, 0, true, 512, 344, 40, W::WayLost, keys(false, false, false, false, true, false)},
+    };
+    PilotPolicy policy(512, 344, 120, 220);
+    for (const Case& c : cases) {
+        Perception seen;
+        seen.guided = true;
+        seen.guide.diamond = c.diamond;
+        seen.guide.arrow = c.arrow;
+        seen.guide.x = c.x;
+        seen.guide.y = c.y;
+        seen.guide.angle = c.angle;
+        seen.nose = c.nose;
+        seen.noseX = c.noseX;
+        seen.noseY = c.noseY;
+        seen.speed = c.speed;
+        seen.warning = c.warning;
+        EXPECT_TRUE(policy.decide(seen) == c.want) << c.what;
     }
 }
 

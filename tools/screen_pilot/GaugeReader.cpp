@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -73,4 +74,57 @@ int GaugeReader::shieldRim(const ScreenFrame& frame) {
         }
     }
     return best;
+}
+
+namespace {
+
+bool isNoseColour(const Rgb& c) {
+    return c.r >= 120 && c.r <= 200 && std::abs(c.r - c.g) <= 24 && c.b - c.r >= 35 && c.b - c.r <= 90;
+}
+
+}  // namespace
+
+bool GaugeReader::noseCross(const ScreenFrame& frame, int& x, int& y) {
+    // The cross against the scene's lavender (gate structures show it in broad areas): lavender on
+    // the four arms, none in the gap at the middle nor beside the arms.
+    auto lavender = [&](int px, int py) { return isNoseColour(frame.at(px, py)); };
+    auto kept = [&](int px, int py) {
+        return (px < 356 + 22 && py >= frame.height - 356 - 22) || (px >= frame.width - 356 - 22 && py >= frame.height - 356 - 22) ||
+               (px < 266 + 22 && py < 76 + 22) || (px >= frame.width - 296 - 22 && py < 294 + 22) ||
+               (py < 86 + 22 && std::abs(px - frame.width / 2) < 210 + 22);
+    };
+    int best = 0;
+    for (int cy = 24; cy < frame.height - 24; ++cy)
+        for (int cx = 24; cx < frame.width - 24; ++cx) {
+            if (!lavender(cx + 10, cy) || !lavender(cx - 10, cy) || lavender(cx, cy) || kept(cx, cy)) continue;
+            int on = 0, off = 0;
+            for (int d = 8; d <= 20; d += 2) {
+                on += lavender(cx + d, cy) + lavender(cx - d, cy) + lavender(cx, cy + d) + lavender(cx, cy - d);
+                off += lavender(cx + d, cy + 6) + lavender(cx - d, cy - 6) + lavender(cx + 6, cy + d) + lavender(cx - 6, cy - d);
+            }
+            off += lavender(cx + 2, cy + 2) + lavender(cx - 2, cy - 2) + lavender(cx + 3, cy - 3) + lavender(cx - 3, cy + 3);
+            const int score = on - 3 * off;
+            if (on >= 22 && score > best) {
+                best = score;
+                x = cx;
+                y = cy;
+            }
+        }
+    return best > 0;
+}
+
+GaugeReader::Warning GaugeReader::warning(const ScreenFrame& frame) {
+    // The headline's line of the panel (the middle 410 pixels, 20 to 50 from the top).
+    int amber = 0, rose = 0;
+    for (int py = 20; py < std::min(frame.height, 50); ++py)
+        for (int px = std::max(0, frame.width / 2 - 205); px < std::min(frame.width, frame.width / 2 + 205); ++px) {
+            const Rgb c = frame.at(px, py);
+            if (c.r >= 200 && c.g >= 140 && c.g <= 215 && c.b <= 130 && c.r - c.b >= 100) ++amber;
+            else if (c.r >= 190 && c.g >= 120 && c.g <= 190 && c.b >= 120 && c.b <= 190 && std::abs(c.g - c.b) <= 25 &&
+                     c.r - c.g >= 35)
+                ++rose;
+        }
+    constexpr int kShown = 40;  // a headline's letters are several hundred pixels
+    if (amber < kShown && rose < kShown) return Warning::None;
+    return rose > amber ? Warning::TooFast : Warning::WayLost;
 }

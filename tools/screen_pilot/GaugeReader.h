@@ -1,4 +1,5 @@
-// Reads the race instruments off the screen: the speed and battery arcs, and the shield's flash.
+// Reads the race instruments off the screen: the speed and battery arcs, the shield's flash, and
+// where the race has flight guidance, the nose's cross and the warning panel.
 #pragma once
 
 #include "screen_pilot/ScreenFrame.h"
@@ -22,6 +23,15 @@ public:
     // dome, near one place on screen; the best of a few centres and radii there is taken.
     static int shieldRim(const ScreenFrame& frame);
     static constexpr int kShieldShown = 33;  // percent of the rim from which the shield counts as shown
+
+    // The flight guide's nose cross (lavender A0A0DC, four arms with a gap and open corners, about
+    // 44 pixels across): where the main engine pushes. False when it is not in view.
+    static bool noseCross(const ScreenFrame& frame, int& x, int& y);
+    // The warning panel's headline at the top middle, by its colour: amber says the way is lost
+    // (a gate missed, outside the tube, the wrong way: turn back to the gate), the brake lamp's rose
+    // says too fast for the bend (brake).
+    enum class Warning { None, WayLost, TooFast };
+    static Warning warning(const ScreenFrame& frame);
 
 private:
     static int speedCentreX(const ScreenFrame& f) { return f.width - 352 + 178; }

@@ -2,6 +2,7 @@
 #include "screen_pilot/PilotPolicy.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 PilotPolicy::PilotPolicy(int x, int y, int low, int high) : aimX(x), aimY(y), speedLow(low), speedHigh(high) {}
@@ -15,8 +16,57 @@ bool PilotPolicy::pulse(int error) {
     return tick % 4 < share;
 }
 
+KeyState PilotPolicy::guided(const Perception& seen) {
+    KeyState keys;
+    int low = speedLow, high = speedHigh;
+    const GuideSighting& g = seen.guide;
+    // Where the nose points: its cross, or the screen's aim point when it is not in view.
+    const int fromX = seen.nose ? seen.noseX : aimX, fromY = seen.nose ? seen.noseY : aimY;
+    int dx = 0, dy = 0;
+    if (g.diamond) {
+        const int leadX = std::clamp(static_cast<int>(kLead * (g.x - aimX)), -kMaxLead, kMaxLead);
+        const int leadY = std::clamp(static_cast<int>(kLead * (g.y - aimY)), -kMaxLead, kMaxLead);
+        dx = g.x + (seen.nose ? leadX : 0) - fromX;
+        dy = g.y + (seen.nose ? leadY : 0) - fromY;
+    } else if (g.arrow) {
+        // Out of view: turn hard the way the arrow points, more slowly.
+        dx = static_cast<int>(std::lround(std::cos(g.angle) * 2 * kFullTurn));
+        dy = static_cast<int>(std::lround(std::sin(g.angle) * 2 * kFullTurn));
+        low = speedLow / 2;
+        high = (speedLow + speedHigh) / 2;
+    }
+    if (g.seen()) {
+        if (std::abs(dx) > kDeadband) lastSide = dx < 0 ? -1 : 1;
+        const bool yaw = pulse(dx), pitch = pulse(dy);
+        keys.left = yaw && dx < 0;
+        keys.right = yaw && dx > 0;
+        keys.up = pitch && dy < 0;
+        keys.down = pitch && dy > 0;
+    } else {
+        keys.left = lastSide < 0;
+        keys.right = lastSide > 0;
+        low = speedLow / 2;
+        high = (speedLow + speedHigh) / 2;
+    }
+    if (seen.warning == GaugeReader::Warning::WayLost) {
+        low = kLostLow;
+        high = kLostHigh;
+    }
+    if (seen.speed >= 0) {
+        keys.thrust = seen.speed < low;
+        keys.brake = seen.speed > high;
+    }
+    // Too fast for the bend: the brake, whatever the band says.
+    if (seen.warning == GaugeReader::Warning::TooFast) {
+        keys.thrust = false;
+        keys.brake = true;
+    }
+    return keys;
+}
+
 KeyState PilotPolicy::decide(const Perception& seen) {
     ++tick;
+    if (seen.guided) return guided(seen);
     KeyState keys;
     int low = speedLow, high = speedHigh;
     if (seen.marker.seen) {

@@ -1,7 +1,11 @@
 // What the pilot does with what it saw: steer at the next-gate marker, hold a speed band, turn
-// searching when the marker is off screen. Decisions take effect after a human delay.
+// searching when the marker is off screen. With flight guidance on screen: the nose's cross put on
+// the magenta diamond (or turned toward the edge arrow), braking while the too-fast warning shows,
+// slow and back toward the gate while a way-lost warning shows. Decisions take effect after a
+// human delay.
 #pragma once
 
+#include "screen_pilot/GaugeReader.h"
 #include "screen_pilot/MarkerFinder.h"
 
 #include <cstdint>
@@ -12,6 +16,11 @@
 struct Perception {
     MarkerSighting marker;
     int speed = -1;  // -1: the gauge could not be read
+    bool guided = false;  // the guidance's magenta is what the pilot flies by
+    GuideSighting guide;
+    bool nose = false;  // the nose's cross seen, at noseX, noseY
+    int noseX = 0, noseY = 0;
+    GaugeReader::Warning warning = GaugeReader::Warning::None;
 };
 
 // The race controls a player holds.
@@ -32,8 +41,14 @@ public:
 
     static constexpr int kDeadband = 28;   // pixels of aim error left alone
     static constexpr int kFullTurn = 220;  // pixels of error from which a key is held throughout
+    // With guidance the nose is put past the gate by this share of the flight's miss (the screen's
+    // aim point to the gate), so that the path bends onto the gate and not beside it; at most kMaxLead.
+    static constexpr double kLead = 0.5;
+    static constexpr int kMaxLead = 120;
+    static constexpr int kLostLow = 60, kLostHigh = 120;  // the speed band while the way is lost
 
 private:
+    KeyState guided(const Perception& seen);
     // Tapping: a key held for a share of the decisions that grows with the error.
     bool pulse(int error);
 

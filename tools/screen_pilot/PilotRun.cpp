@@ -103,6 +103,28 @@ RunReport PilotRun::run(const RunPlan& plan) {
         return report;
     }
     TestGameFolder folder("screen_pilot_" + std::to_string(plan.course) + (plan.assisted ? "a" : "m"));
+    // Another game than the one built beside the tool (another checkout's build): its program and
+    // data in the prepared folder instead, and its settings.
+    std::string gameDir = plan.gameFolder;
+    std::error_code ignored;
+    if (gameDir.empty() && std::filesystem::exists("Vantrel") && std::filesystem::exists("data"))
+        gameDir = std::filesystem::current_path(ignored).string();
+    if (!gameDir.empty() && !std::filesystem::equivalent(gameDir, VANTREL_GAME_DIR, ignored)) {
+        if (!std::filesystem::exists(gameDir + "/Vantrel")) {
+            report.end = "failed: no game in " + gameDir;
+            return report;
+        }
+        for (const char* entry : {"Vantrel", "VantrelConfig", "data", "data2", "local"}) {
+            folder.remove(entry);
+            if (std::string(entry) == "local") {
+                std::filesystem::copy(gameDir + "/local", folder.file("local"), std::filesystem::copy_options::recursive, ignored);
+                folder.remove("local/gamelog.txt");
+                folder.remove("local/datastore.sav");
+            } else if (std::filesystem::exists(gameDir + "/" + entry)) {
+                std::filesystem::create_symlink(gameDir + "/" + entry, folder.file(entry), ignored);
+            }
+        }
+    }
     KVXConf keys;
     if (read_config_file(keys, folder.file("local/kvx.conf").c_str()) != 0) {
         report.end = "failed: no settings file";
@@ -157,6 +179,9 @@ RunReport PilotRun::run(const RunPlan& plan) {
         return report;
     }
     const MarkerFinder finder;
+    bool guided = plan.guide == "magenta";
+    int guideFrames = 0;  // race frames with the guidance's magenta, for "auto"
+    GaugeReader::Warning lastWarning = GaugeReader::Warning::None;
     PilotPolicy policy(1024 / 2, 768 / 2 - 40, kSpeedLow, kSpeedHigh);
     ReactionDelay reaction(plan.seed);
     const Clock::time_point start = Clock::now();
@@ -282,9 +307,24 @@ RunReport PilotRun::run(const RunPlan& plan) {
         } else if (instruments && (plan.tutorial || lineMs[0] > 0) && endSeenMs < 0) {
             racing = true;
             ++raceFrames;
-            seen.marker = finder.find(frame);
             seen.speed = speed;
-            if (seen.marker.seen) ++markerFrames;
+            if (plan.guide != "mint") {
+                seen.guide = finder.findGuide(frame);
+                // A few frames of magenta in the race: the game has guidance, flown by from then on.
+                if (seen.guide.seen() && ++guideFrames >= 3) guided = true;
+            }
+            seen.guided = guided;
+            if (guided) {
+                seen.nose = GaugeReader::noseCross(frame, seen.noseX, seen.noseY);
+                seen.warning = GaugeReader::warning(frame);
+                if (seen.warning != lastWarning && seen.warning == GaugeReader::Warning::WayLost) ++report.wayLostWarnings;
+                if (seen.warning != lastWarning && seen.warning == GaugeReader::Warning::TooFast) ++report.tooFastWarnings;
+                lastWarning = seen.warning;
+                if (seen.guide.seen()) ++markerFrames;
+            } else {
+                seen.marker = finder.find(frame);
+                if (seen.marker.seen) ++markerFrames;
+            }
             reaction.decided(now, policy.decide(seen));
         }
         KeyState next;
@@ -294,7 +334,14 @@ RunReport PilotRun::run(const RunPlan& plan) {
             ImageFiles::save(frame, shotName(plan, "t" + std::to_string(static_cast<int>(now / 1000))));
             nextShotMs = now + kShotEveryMs;
         }
-        if (plan.verbose && frames % 20 == 0) {
+        if (plan.verbose && frames % 20 == 0 && guided) {
+            std::fprintf(stderr, "%6.1f s speed %4d battery %3d guide %s (%4d,%4d) angle %4.0f px %4d nose %s (%4d,%4d) warning %d shield %4d times %d/%d/%d keys %s%s%s%s%s%s\n",
+                         now / 1000, speed, battery, seen.guide.diamond ? "gate " : seen.guide.arrow ? "arrow" : "none ", seen.guide.x,
+                         seen.guide.y, seen.guide.angle * 57.2958, seen.guide.pixels, seen.nose ? "yes" : " no", seen.noseX, seen.noseY,
+                         static_cast<int>(seen.warning), rim, lineMs[0], lineMs[1], lineMs[2], applied.up ? "U" : "-",
+                         applied.down ? "D" : "-", applied.left ? "L" : "-", applied.right ? "R" : "-", applied.thrust ? "T" : "-",
+                         applied.brake ? "B" : "-");
+        } else if (plan.verbose && frames % 20 == 0) {
             std::fprintf(stderr, "%6.1f s speed %4d battery %3d marker %s (%4d,%4d) px %4d groups %2d shield %4d times %d/%d/%d keys %s%s%s%s%s%s%s lesson %d\n",
                          now / 1000, speed, battery, seen.marker.seen ? "yes" : " no", seen.marker.x, seen.marker.y,
                          seen.marker.pixels, seen.marker.groups, rim, lineMs[0], lineMs[1], lineMs[2], applied.up ? "U" : "-", applied.down ? "D" : "-",
@@ -308,6 +355,7 @@ RunReport PilotRun::run(const RunPlan& plan) {
     report.seconds = static_cast<int>(msSince(start) / 1000);
     report.framesPerSecond = report.seconds > 0 ? static_cast<double>(frames) / (msSince(start) / 1000) : 0;
     report.markerSeenPercent = raceFrames ? markerFrames * 100 / raceFrames : 0;
+    report.guideUsed = guided ? "magenta" : "mint";
     // Lines started after line k close lap k; the finish line closes lap 3 once it stands still.
     if (plan.tutorial) {
         if (report.end == "lap completed") {
@@ -327,8 +375,8 @@ RunReport PilotRun::run(const RunPlan& plan) {
 
 std::string PilotRun::tableHeader() {
     return "| Course | Drive mode | Laps | Lap times (screen) | Wall contacts (flashes) | Missed gates | End | Battery at end | "
-           "Race s | Frames/s | Marker seen |\n"
-           "|---|---|---|---|---|---|---|---|---|---|---|";
+           "Race s | Frames/s | Marker seen | Flown by | Warnings (way lost / too fast) |\n"
+           "|---|---|---|---|---|---|---|---|---|---|---|---|---|";
 }
 
 std::string PilotRun::tableRow(const RunReport& r) {
@@ -340,9 +388,9 @@ std::string PilotRun::tableRow(const RunReport& r) {
     if (laps.empty()) laps = r.timesRead || r.tutorial ? "-" : "unreadable";
     else if (r.tutorial) laps += " (wall clock)";
     char row[512];
-    std::snprintf(row, sizeof row, "| %s | %s | %d/%d | %s | %d | n/a | %s | %s | %d | %.1f | %d%% |", r.course.c_str(),
+    std::snprintf(row, sizeof row, "| %s | %s | %d/%d | %s | %d | n/a | %s | %s | %d | %.1f | %d%% | %s | %d / %d |", r.course.c_str(),
                   r.driveMode.c_str(), r.laps, r.tutorial ? 1 : 3, laps.c_str(), r.contacts, r.end.c_str(),
                   r.lastBattery >= 0 ? (std::to_string(r.lastBattery) + "%").c_str() : "?", r.seconds,
-                  r.framesPerSecond, r.markerSeenPercent);
+                  r.framesPerSecond, r.markerSeenPercent, r.guideUsed.c_str(), r.wayLostWarnings, r.tooFastWarnings);
     return row;
 }

@@ -13,6 +13,12 @@ struct RunPlan {
     uint32_t seed = 1;          // the reaction delays
     std::string shotFolder;     // pictures of the race go here when not empty
     bool verbose = false;       // a line of what the pilot sees every second, on stderr
+    // What the pilot flies by: "mint" the next-gate ring alone, "magenta" the flight guidance
+    // (diamond, edge arrow, nose cross, warnings), "auto" the guidance once its magenta shows.
+    std::string guide = "auto";
+    // The game to play (a built game folder); empty: the current folder when it holds the game,
+    // else the one built beside this tool.
+    std::string gameFolder;
 };
 
 struct RunReport {
@@ -28,6 +34,9 @@ struct RunReport {
     int markerSeenPercent = 0;    // of the frames in which the race ran
     int lastBattery = -1;         // percent, from the gauge
     bool tutorial = false;        // the laps are the tutorial's one free lap
+    std::string guideUsed = "mint";  // what the pilot flew by
+    int wayLostWarnings = 0;      // showings of the amber warning (missed gate, outside, wrong way)
+    int tooFastWarnings = 0;      // showings of the rose one
 };
 
 class PilotRun {

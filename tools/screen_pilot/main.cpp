@@ -24,6 +24,7 @@ void usage() {
     std::printf(
         "Usage: vantrel-screen-pilot [--course N] [--mode manual|assisted] [--limit SECONDS] [--seed N]\n"
         "                            [--tutorial] [--shots FOLDER] [--verbose] [--table [--jobs N]]\n"
+        "                            [--guide auto|mint|magenta] [--game FOLDER]\n"
         "Starts the game built beside it under a private Xvfb, clicks through the menus to a new Normal\n"
         "career's course select and races course N (0 the practice track, 1 ARIES, 2 TAURUS). In the race\n"
         "it reads only the window's pixels, about 20 times a second: the next-gate marker, the speed\n"
@@ -31,6 +32,12 @@ void usage() {
         "marker with the arrow keys and holds its speed at 120-220 with the engines, each decision\n"
         "carried out 200 +/- 40 ms after the picture it was made from (seeded). It presses only the\n"
         "keys of local/kvx.conf. One Markdown table row per race.\n"
+        "  --guide     what it flies by: mint, the next-gate ring alone (a game without guidance);\n"
+        "              magenta, the flight guidance: the nose's cross put on the gate's magenta diamond\n"
+        "              (or turned toward the edge arrow), braking while TOO FAST shows, slow and back to\n"
+        "              the gate while an amber warning shows; auto (default), magenta once it shows\n"
+        "  --game F    the game folder to play (default: the current folder when it holds the game,\n"
+        "              else the one built beside this tool)\n"
         "  --limit     seconds of race before the pilot gives up (default 300)\n"
         "  --tutorial  a new career with the tutorial instead: Enter on its pages, each manoeuvre it asks\n"
         "              for, then its free lap flown as a race\n"
@@ -63,6 +70,14 @@ int describePicture(const std::string& path) {
                 GaugeReader::shieldRim(frame));
     std::printf("marker %s at (%d, %d): %d pixels, spread %d, %d mint groups\n", m.seen ? "seen" : "not seen", m.x, m.y,
                 m.pixels, m.spread, m.groups);
+    const GuideSighting g = MarkerFinder().findGuide(frame);
+    int noseX = 0, noseY = 0;
+    const bool nose = GaugeReader::noseCross(frame, noseX, noseY);
+    const GaugeReader::Warning warning = GaugeReader::warning(frame);
+    std::printf("guide %s at (%d, %d), angle %.0f degrees, %d magenta pixels; nose cross %s (%d, %d); warning %s\n",
+                g.diamond ? "diamond" : g.arrow ? "arrow" : "not seen", g.x, g.y, g.angle * 180 / 3.14159265, g.pixels,
+                nose ? "seen" : "not seen", noseX, noseY,
+                warning == GaugeReader::Warning::None ? "none" : warning == GaugeReader::Warning::TooFast ? "too fast" : "way lost");
     SignMatcher manual, assisted, retire;
     if (manual.load(PilotRun::picturePath("gui/drive_mode_1.png"), 0, 0) &&
         assisted.load(PilotRun::picturePath("gui/drive_mode_2.png"), 0, 0) &&
@@ -112,6 +127,14 @@ int main(int argc, char** argv) {
         } else if (a == "--limit" && hasValue) plan.limitSeconds = std::atoi(argv[++i]);
         else if (a == "--seed" && hasValue) plan.seed = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
         else if (a == "--shots" && hasValue) plan.shotFolder = argv[++i];
+        else if (a == "--game" && hasValue) plan.gameFolder = argv[++i];
+        else if (a == "--guide" && hasValue) {
+            plan.guide = argv[++i];
+            if (plan.guide != "auto" && plan.guide != "mint" && plan.guide != "magenta") {
+                usage();
+                return 2;
+            }
+        }
         else if (a == "--jobs" && hasValue) jobs = std::max(1, std::atoi(argv[++i]));
         else if (a == "--table") table = true;
         else if (a == "--tutorial") plan.tutorial = true;
@@ -160,9 +183,11 @@ int main(int argc, char** argv) {
                                   (e.assisted ? "assisted" : "manual") + " --limit " + std::to_string(plan.limitSeconds) +
                                   " --seed " + std::to_string(plan.seed + mine);
             if (!plan.shotFolder.empty()) command += " --shots '" + plan.shotFolder + "'";
+            command += " --guide " + plan.guide;
+            if (!plan.gameFolder.empty()) command += " --game '" + plan.gameFolder + "'";
             command += " 2>/dev/null";
             e.row = childRow(command, "| " + (e.course < 0 ? std::string("Tutorial free lap") : PilotRun::courseName(e.course)) + " | " + (e.assisted ? "ASSISTED" : "MANUAL") +
-                                          " | - | - | - | n/a | failed: no report | - | - | - | - |");
+                                          " | - | - | - | n/a | failed: no report | - | - | - | - | - | - |");
             std::lock_guard<std::mutex> guard(lock);
             std::fprintf(stderr, "%s\n", e.row.c_str());
         }
