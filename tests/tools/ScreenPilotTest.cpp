@@ -175,8 +175,9 @@ TEST_F(ScreenPilotReaders, FindTheGuidesGateDiamondReadItsEdgeArrowNoseCrossAndW
         {core::vector3df(40000, 35000, -6000), 0.0f, 3000.0f, 0.0f},  // up and right
         {core::vector3df(0, 0, 30000), 0.0f, 6000.0f, 0.0f},          // behind: the arrow at the bottom, the wrong way
         {core::vector3df(0, 0, -20000), 0.0f, 40000.0f, 120.0f},      // at a sharp bend far too fast
+        {core::vector3df(0, 0, -30000), 70.0f, 3000.0f, 0.0f},        // the nose far off: its own arrow
     };
-    int arrows = 0, diamonds = 0, noses = 0, shot = 0;
+    int arrows = 0, diamonds = 0, noses = 0, noseArrows = 0, shot = 0;
     int warnings[3] = {0, 0, 0};
     for (const Case& c : cases) {
         CraftTrack track;
@@ -230,6 +231,15 @@ TEST_F(ScreenPilotReaders, FindTheGuidesGateDiamondReadItsEdgeArrowNoseCrossAndW
             EXPECT_TRUE(nose) << what;
             EXPECT_LE(std::abs(noseX - guide.nosePointer().position.X), 3) << what;
             EXPECT_LE(std::abs(noseY - guide.nosePointer().position.Y), 3) << what;
+        } else {
+            ++noseArrows;
+            int tipX = 0, tipY = 0;
+            double angle = 0;
+            EXPECT_FALSE(nose) << what;
+            ASSERT_TRUE(GaugeReader::noseArrow(frame, tipX, tipY, angle)) << what;
+            EXPECT_LE(std::abs(tipX - guide.nosePointer().position.X), 4) << what;
+            EXPECT_LE(std::abs(tipY - guide.nosePointer().position.Y), 4) << what;
+            EXPECT_GT(std::cos(angle - guide.nosePointer().angle), std::cos(15.0 * M_PI / 180)) << what;
         }
         const FlightAdvice::Warning drawn = guide.advice().warning;
         const GaugeReader::Warning expected = drawn == FlightAdvice::None      ? GaugeReader::Warning::None
@@ -242,6 +252,7 @@ TEST_F(ScreenPilotReaders, FindTheGuidesGateDiamondReadItsEdgeArrowNoseCrossAndW
     EXPECT_GE(diamonds, 2);
     EXPECT_GE(arrows, 3);
     EXPECT_GE(noses, 2);
+    EXPECT_GE(noseArrows, 1);
     EXPECT_GT(warnings[0], 0);
     EXPECT_GT(warnings[1], 0);
     EXPECT_GT(warnings[2], 0);
@@ -353,7 +364,7 @@ TEST(ScreenPilotPolicy, WithGuidancePutsTheNoseOnTheGateFollowsTheArrowAndHeedsT
         {"arrow up", false, true, 512, 40, -M_PI / 2, true, 512, 344, 40, W::None, keys(true, false, false, false, true, false)},
         {"arrow left, slower", false, true, 40, 344, M_PI, true, 512, 344, 190, W::None, keys(false, false, true, false, false, true)},
         {"too fast: brake", true, false, 512, 344, 0, true, 512, 344, 100, W::TooFast, keys(false, false, false, false, false, true)},
-        {"way lost: slow", true, false, 512, 344, 0, true, 512, 344, 150, W::WayLost, keys(false, false, false, false, false, true)},
+        {"way lost: slow", true, false, 512, 344, 0, true, 512, 344, 180, W::WayLost, keys(false, false, false, false, false, true)},
         {"way lost: not too slow", true, false, 512, 344, 0, true, 512, 344, 40, W::WayLost, keys(false, false, false, false, true, false)},
     };
     PilotPolicy policy(512, 344, 120, 220);

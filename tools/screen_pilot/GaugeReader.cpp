@@ -1,6 +1,8 @@
 // The arcs are read stroke by stroke where the instruments draw them; the shield by its colour.
 #include "screen_pilot/GaugeReader.h"
 
+#include "screen_pilot/MarkerFinder.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -78,8 +80,9 @@ int GaugeReader::shieldRim(const ScreenFrame& frame) {
 
 namespace {
 
+// The guide draws the nose's marks opaque in A0A0DC; lit structures of a like lavender vary round it.
 bool isNoseColour(const Rgb& c) {
-    return c.r >= 120 && c.r <= 200 && std::abs(c.r - c.g) <= 24 && c.b - c.r >= 35 && c.b - c.r <= 90;
+    return std::abs(c.r - 0xA0) <= 8 && std::abs(c.g - 0xA0) <= 8 && std::abs(c.b - 0xDC) <= 8;
 }
 
 }  // namespace
@@ -110,7 +113,32 @@ bool GaugeReader::noseCross(const ScreenFrame& frame, int& x, int& y) {
                 y = cy;
             }
         }
-    return best > 0;
+    if (best > 0) return true;
+    return false;
+}
+
+bool GaugeReader::noseArrow(const ScreenFrame& frame, int& tipX, int& tipY, double& angle) {
+    // The small lavender arrow the guide draws at the edge (or below the warning panel) when the
+    // nose points out of view: one compact mark of that colour in the bands along the edges.
+    std::vector<std::pair<int, int>> points;
+    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+    for (int py = 0; py < frame.height; ++py)
+        for (int px = 0; px < frame.width; ++px) {
+            const bool band = px < 90 || px >= frame.width - 90 || py < 140 || py >= frame.height - 90;
+            if (!band || (px < 356 && py >= frame.height - 356) || (px >= frame.width - 356 && py >= frame.height - 356) ||
+                (px < 266 && py < 76) || (px >= frame.width - 296 && py < 294) || (py < 84 && std::abs(px - frame.width / 2) < 207))
+                continue;
+            if (!isNoseColour(frame.at(px, py))) continue;
+            points.emplace_back(px, py);
+            left = std::min(left, px);
+            right = std::max(right, px);
+            top = std::min(top, py);
+            bottom = std::max(bottom, py);
+        }
+    if (points.size() < 40 || points.size() > 400 || right - left > 36 || bottom - top > 36) return false;
+    if (!MarkerFinder::readArrow(points, tipX, tipY, angle)) return false;
+    const double outX = tipX - frame.width / 2.0, outY = tipY - frame.height / 2.0;
+    return std::cos(angle) * outX + std::sin(angle) * outY > 0.3 * std::hypot(outX, outY);
 }
 
 GaugeReader::Warning GaugeReader::warning(const ScreenFrame& frame) {
@@ -124,6 +152,19 @@ GaugeReader::Warning GaugeReader::warning(const ScreenFrame& frame) {
                      c.r - c.g >= 35)
                 ++rose;
         }
+    // The panel's translucent navy darkens everything round the letters; without it, light
+    // structures of those colours behind the place are no warning.
+    const int x0 = frame.width / 2 - 205, x1 = frame.width / 2 + 205;
+    int margin = 0, dark = 0;
+    for (int py = 18; py < std::min(frame.height, 80); ++py)
+        for (int px = std::max(0, x0 + 2); px < std::min(frame.width, x1 - 2); ++px) {
+            const bool edge = py < 22 || py >= 76 || px < x0 + 14 || px >= x1 - 14;
+            if (!edge) continue;
+            const Rgb c = frame.at(px, py);
+            ++margin;
+            dark += c.r <= 118 && c.g <= 118 && c.b <= 128;
+        }
+    if (dark * 10 < margin * 9) return Warning::None;
     constexpr int kShown = 40;  // a headline's letters are several hundred pixels
     if (amber < kShown && rose < kShown) return Warning::None;
     return rose > amber ? Warning::TooFast : Warning::WayLost;

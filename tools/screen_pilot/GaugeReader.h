@@ -27,6 +27,8 @@ public:
     // The flight guide's nose cross (lavender A0A0DC, four arms with a gap and open corners, about
     // 44 pixels across): where the main engine pushes. False when it is not in view.
     static bool noseCross(const ScreenFrame& frame, int& x, int& y);
+    // The nose's small lavender arrow when it points out of view: its tip and direction.
+    static bool noseArrow(const ScreenFrame& frame, int& tipX, int& tipY, double& angle);
     // The warning panel's headline at the top middle, by its colour: amber says the way is lost
     // (a gate missed, outside the tube, the wrong way: turn back to the gate), the brake lamp's rose
     // says too fast for the bend (brake).

@@ -45,7 +45,7 @@ public:
     // aim point to the gate), so that the path bends onto the gate and not beside it; at most kMaxLead.
     static constexpr double kLead = 0.5;
     static constexpr int kMaxLead = 120;
-    static constexpr int kLostLow = 60, kLostHigh = 120;  // the speed band while the way is lost
+    static constexpr int kLostLow = 60, kLostHigh = 160;  // the speed band while the way is lost (braking costs battery)
 
 private:
     KeyState guided(const Perception& seen);

@@ -14,6 +14,7 @@
 #include "support/GameProcess.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <thread>
@@ -316,6 +317,14 @@ RunReport PilotRun::run(const RunPlan& plan) {
             seen.guided = guided;
             if (guided) {
                 seen.nose = GaugeReader::noseCross(frame, seen.noseX, seen.noseY);
+                int tipX = 0, tipY = 0;
+                double angle = 0;
+                // The nose out of view: far past its arrow, which way the pilot sees it point.
+                if (!seen.nose && GaugeReader::noseArrow(frame, tipX, tipY, angle)) {
+                    seen.nose = true;
+                    seen.noseX = tipX + static_cast<int>(std::lround(std::cos(angle) * 300));
+                    seen.noseY = tipY + static_cast<int>(std::lround(std::sin(angle) * 300));
+                }
                 seen.warning = GaugeReader::warning(frame);
                 if (seen.warning != lastWarning && seen.warning == GaugeReader::Warning::WayLost) ++report.wayLostWarnings;
                 if (seen.warning != lastWarning && seen.warning == GaugeReader::Warning::TooFast) ++report.tooFastWarnings;

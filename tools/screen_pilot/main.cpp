@@ -73,10 +73,15 @@ int describePicture(const std::string& path) {
     const GuideSighting g = MarkerFinder().findGuide(frame);
     int noseX = 0, noseY = 0;
     const bool nose = GaugeReader::noseCross(frame, noseX, noseY);
+    int tipX = 0, tipY = 0;
+    double noseAngle = 0;
+    const bool noseOut = !nose && GaugeReader::noseArrow(frame, tipX, tipY, noseAngle);
     const GaugeReader::Warning warning = GaugeReader::warning(frame);
-    std::printf("guide %s at (%d, %d), angle %.0f degrees, %d magenta pixels; nose cross %s (%d, %d); warning %s\n",
+    std::printf("guide %s at (%d, %d), angle %.0f degrees, %d magenta pixels; nose cross %s (%d, %d)%s; warning %s\n",
                 g.diamond ? "diamond" : g.arrow ? "arrow" : "not seen", g.x, g.y, g.angle * 180 / 3.14159265, g.pixels,
                 nose ? "seen" : "not seen", noseX, noseY,
+                noseOut ? (", nose's arrow at (" + std::to_string(tipX) + ", " + std::to_string(tipY) + ") angle " +
+                           std::to_string(static_cast<int>(noseAngle * 180 / 3.14159265))).c_str() : "",
                 warning == GaugeReader::Warning::None ? "none" : warning == GaugeReader::Warning::TooFast ? "too fast" : "way lost");
     SignMatcher manual, assisted, retire;
     if (manual.load(PilotRun::picturePath("gui/drive_mode_1.png"), 0, 0) &&
