@@ -367,8 +367,8 @@ TEST(ScreenPilotPolicy, WithGuidancePutsTheNoseOnTheGateFollowsTheArrowAndHeedsT
         {"way lost: slow", true, false, 512, 344, 0, true, 512, 344, 180, W::WayLost, keys(false, false, false, false, false, true)},
         {"way lost: not too slow", true, false, 512, 344, 0, true, 512, 344, 40, W::WayLost, keys(false, false, false, false, true, false)},
     };
-    PilotPolicy policy(512, 344, 120, 220);
     for (const Case& c : cases) {
+        PilotPolicy policy(512, 344, 120, 220);  // each case from a still nose
         Perception seen;
         seen.guided = true;
         seen.guide.diamond = c.diamond;
@@ -383,6 +383,23 @@ TEST(ScreenPilotPolicy, WithGuidancePutsTheNoseOnTheGateFollowsTheArrowAndHeedsT
         seen.warning = c.warning;
         EXPECT_TRUE(policy.decide(seen) == c.want) << c.what;
     }
+    // The nose swinging right onto the gate: once it moves fast enough to be past it by the time
+    // the hands act, the right key is let go.
+    PilotPolicy policy(512, 344, 120, 220);
+    Perception seen;
+    seen.guided = true;
+    seen.guide.diamond = true;
+    seen.guide.x = 512;
+    seen.guide.y = 344;
+    seen.nose = true;
+    seen.noseY = 344;
+    seen.speed = 150;
+    seen.noseX = 250;
+    EXPECT_TRUE(policy.decide(seen).right);
+    seen.noseX = 330;
+    const KeyState swinging = policy.decide(seen);
+    EXPECT_FALSE(swinging.right);
+    EXPECT_FALSE(swinging.left);
 }
 
 namespace {

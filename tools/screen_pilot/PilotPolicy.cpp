@@ -21,7 +21,15 @@ KeyState PilotPolicy::guided(const Perception& seen) {
     int low = speedLow, high = speedHigh;
     const GuideSighting& g = seen.guide;
     // Where the nose points: its cross, or the screen's aim point when it is not in view.
-    const int fromX = seen.nose ? seen.noseX : aimX, fromY = seen.nose ? seen.noseY : aimY;
+    int fromX = seen.nose ? seen.noseX : aimX, fromY = seen.nose ? seen.noseY : aimY;
+    const bool crossShown = seen.nose && seen.noseX >= 0 && seen.noseY >= 0 && seen.noseX < 2 * aimX && seen.noseY < 2 * aimY + 80;
+    if (crossShown && noseBefore) {
+        fromX += kAnticipate * std::clamp(seen.noseX - noseBeforeX, -kMaxStep, kMaxStep);
+        fromY += kAnticipate * std::clamp(seen.noseY - noseBeforeY, -kMaxStep, kMaxStep);
+    }
+    noseBefore = crossShown;
+    noseBeforeX = seen.noseX;
+    noseBeforeY = seen.noseY;
     int dx = 0, dy = 0;
     if (g.diamond) {
         const int leadX = std::clamp(static_cast<int>(kLead * (g.x - aimX)), -kMaxLead, kMaxLead);

@@ -44,7 +44,11 @@ public:
     // With guidance the nose is put past the gate by this share of the flight's miss (the screen's
     // aim point to the gate), so that the path bends onto the gate and not beside it; at most kMaxLead.
     static constexpr double kLead = 0.5;
-    static constexpr int kMaxLead = 120;
+    static constexpr int kMaxLead = 80;
+    // The nose swings on while the pilot's hands catch up: it is aimed where it will be by then,
+    // its last step on screen carried on for this many decisions (about the reaction time).
+    static constexpr int kAnticipate = 3;
+    static constexpr int kMaxStep = 60;  // pixels a decision; more is a misreading or a jump
     static constexpr int kLostLow = 60, kLostHigh = 160;  // the speed band while the way is lost (braking costs battery)
 
 private:
@@ -54,6 +58,8 @@ private:
 
     int aimX, aimY, speedLow, speedHigh;
     int lastSide = 1;  // where the marker was last seen: -1 left, +1 right
+    bool noseBefore = false;  // the nose's cross in the previous decision, at noseBeforeX, Y
+    int noseBeforeX = 0, noseBeforeY = 0;
     int tick = 0;
 };
 
