@@ -360,6 +360,9 @@ TEST(ScreenPilotPolicy, WithGuidancePutsTheNoseOnTheGateFollowsTheArrowAndHeedsT
         {"nose left of the gate", true, false, 512, 344, 0, true, 200, 344, 150, W::None, keys(false, false, false, true, false, false)},
         // The gate right of the flight: the nose goes past it by the lead, so the nose on the gate still turns right.
         {"lead past the gate", true, false, 912, 344, 0, true, 700, 344, 150, W::None, keys(false, false, false, true, false, false)},
+        // Slow, but the nose far off the gate: it turns first and thrusts once the nose is on.
+        {"turn before thrust", true, false, 512, 344, 0, true, 200, 344, 60, W::None, keys(false, false, false, true, false, false)},
+        {"thrust once turned", true, false, 512, 344, 0, true, 560, 344, 60, W::None, keys(false, false, false, false, true, false)},
         {"no cross: from the aim", true, false, 100, 344, 0, false, 0, 0, 100, W::None, keys(false, false, true, false, true, false)},
         {"arrow up", false, true, 512, 40, -M_PI / 2, true, 512, 344, 40, W::None, keys(true, false, false, false, true, false)},
         {"arrow left, slower", false, true, 40, 344, M_PI, true, 512, 344, 190, W::None, keys(false, false, true, false, false, true)},

@@ -64,6 +64,10 @@ KeyState PilotPolicy::guided(const Perception& seen) {
         keys.thrust = seen.speed < low;
         keys.brake = seen.speed > high;
     }
+    // The main engine pushes where the nose points: with the nose well off the gate it would push
+    // the craft into the wall, so it waits until the nose is turned (the guide's lesson: turn the
+    // nose, then thrust out of the bend).
+    if (g.diamond && crossShown && std::hypot(g.x - seen.noseX, g.y - seen.noseY) > kThrustCone) keys.thrust = false;
     // Too fast for the bend: the brake, whatever the band says.
     if (seen.warning == GaugeReader::Warning::TooFast) {
         keys.thrust = false;

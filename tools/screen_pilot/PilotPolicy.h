@@ -49,6 +49,7 @@ public:
     // its last step on screen carried on for this many decisions (about the reaction time).
     static constexpr int kAnticipate = 3;
     static constexpr int kMaxStep = 60;  // pixels a decision; more is a misreading or a jump
+    static constexpr int kThrustCone = 160;  // pixels from the nose to the gate within which it thrusts
     static constexpr int kLostLow = 60, kLostHigh = 160;  // the speed band while the way is lost (braking costs battery)
 
 private:
