@@ -38,6 +38,7 @@ int hubButtonY(int i) { return 80 + 42 * i + 20; }
 int courseButtonX(int course) { return 322 + 32 + 68 + 150 * course; }
 constexpr int kCourseButtonY = 530;
 
+constexpr int kTutorialFrameHeight = 180;  // the tutorial's message frame
 constexpr int kFrameMs = 50;          // about 20 pictures a second
 constexpr int kSpeedLow = 120;        // the speed band the pilot keeps
 constexpr int kSpeedHigh = 220;
@@ -85,14 +86,25 @@ RunReport PilotRun::run(const RunPlan& plan) {
     report.driveMode = plan.assisted ? "ASSISTED?" : "MANUAL?";
 
     TimesReader times;
-    SignMatcher manualSign, assistedSign, retireBanner, messageFrame, lapFailedPage, lapDonePage;
-    if (!times.loadFont(picturePath("font/font-arialblack-20.xml")) ||
-        !manualSign.load(picturePath("gui/drive_mode_1.png"), 0, 0) ||
-        !assistedSign.load(picturePath("gui/drive_mode_2.png"), 0, 0) ||
-        !retireBanner.load(picturePath("gui/race_rd_3.png"), 1024 / 2 - 200, 768 / 2 - 80) ||
-        !messageFrame.load(picturePath("gui/tutorial_msg.png"), 0, 768 - 180) ||
-        !lapFailedPage.load(picturePath("gui/tutorial_msg_17.png"), 0, 768 - 180) ||
-        !lapDonePage.load(picturePath("gui/tutorial_msg_18.png"), 0, 768 - 180)) {
+    // The tutorial's message frame hangs from the top of the screen, the drive mode sign moved
+    // down under it while it shows (older games: the frame along the bottom): each where it may be.
+    SignMatcher manualSign, assistedSign, manualSignLow, assistedSignLow, retireBanner;
+    // At the top it shows a pixel lower than its picture's place, so both rows are tried.
+    constexpr int kFramePlaces = 3;
+    SignMatcher messageFrame[kFramePlaces], lapFailedPage[kFramePlaces], lapDonePage[kFramePlaces];
+    bool pictures = times.loadFont(picturePath("font/font-arialblack-20.xml")) &&
+                    manualSign.load(picturePath("gui/drive_mode_1.png"), 0, 0) &&
+                    assistedSign.load(picturePath("gui/drive_mode_2.png"), 0, 0) &&
+                    manualSignLow.load(picturePath("gui/drive_mode_1.png"), 0, kTutorialFrameHeight + 4) &&
+                    assistedSignLow.load(picturePath("gui/drive_mode_2.png"), 0, kTutorialFrameHeight + 4) &&
+                    retireBanner.load(picturePath("gui/race_rd_3.png"), 1024 / 2 - 200, 768 / 2 - 80);
+    for (int k = 0; k < kFramePlaces; ++k) {
+        const int top = k < 2 ? k : 768 - kTutorialFrameHeight;
+        pictures = pictures && messageFrame[k].load(picturePath("gui/tutorial_msg.png"), 0, top) &&
+                   lapFailedPage[k].load(picturePath("gui/tutorial_msg_17.png"), 0, top) &&
+                   lapDonePage[k].load(picturePath("gui/tutorial_msg_18.png"), 0, top);
+    }
+    if (!pictures) {
         report.end = "failed: the HUD's font or pictures are missing (build the game data)";
         return report;
     }
@@ -228,7 +240,8 @@ RunReport PilotRun::run(const RunPlan& plan) {
         if (battery >= 0) report.lastBattery = battery;
 
         // The drive mode sign; a tap of the mode key when it is not the one wanted.
-        const int sign = SignMatcher::closer(frame, manualSign, assistedSign);
+        int sign = SignMatcher::closer(frame, manualSign, assistedSign);
+        if (sign < 0 && plan.tutorial) sign = SignMatcher::closer(frame, manualSignLow, assistedSignLow);
         if (sign >= 0) report.driveMode = sign == 0 ? "MANUAL" : "ASSISTED";
         if (toggleHeld) {
             link.setKey(keys.modeSelKb, false);
@@ -276,12 +289,14 @@ RunReport PilotRun::run(const RunPlan& plan) {
 
         bool finished = lineRuns[2] >= 2 && now - finishChangedMs > kFrozenMs;
         bool retired = retireBanner.shows(frame);
-        const bool frameShown = plan.tutorial && messageFrame.shows(frame);
+        bool frameShown = false;
+        for (int k = 0; plan.tutorial && k < kFramePlaces; ++k) frameShown = frameShown || messageFrame[k].shows(frame);
         if (plan.tutorial) {
             // The free lap ends with a page: the lap done, or the battery emptied.
             finished = retired = false;
             if (freeLapStartMs >= 0 && frameShown && now - freeLapStartMs > 3000) {
-                const int page = SignMatcher::closer(frame, lapFailedPage, lapDonePage);
+                int page = -1;
+                for (int k = 0; k < kFramePlaces && page < 0; ++k) page = SignMatcher::closer(frame, lapFailedPage[k], lapDonePage[k]);
                 finished = page == 1;
                 retired = page == 0;
                 if (page < 0 && endSeenMs < 0) report.end = "free lap ended (its page unclear)";

@@ -88,6 +88,10 @@ int describePicture(const std::string& path) {
         assisted.load(PilotRun::picturePath("gui/drive_mode_2.png"), 0, 0) &&
         retire.load(PilotRun::picturePath("gui/race_rd_3.png"), frame.width / 2 - 200, frame.height / 2 - 80)) {
         const int sign = SignMatcher::closer(frame, manual, assisted);
+        SignMatcher top, bottom;
+        if (top.load(PilotRun::picturePath("gui/tutorial_msg.png"), 0, 1) &&
+            bottom.load(PilotRun::picturePath("gui/tutorial_msg.png"), 0, frame.height - 180))
+            std::printf("tutorial message frame %s\n", top.shows(frame) ? "at the top" : bottom.shows(frame) ? "at the bottom" : "not shown");
         std::printf("drive mode sign %s, retire banner %s\n", sign < 0 ? "unclear" : sign == 0 ? "MANUAL" : "ASSISTED",
                     retire.shows(frame) ? "shown" : "not shown");
     }
