@@ -30,14 +30,6 @@ int secondsSince(std::chrono::steady_clock::time_point start) {
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count());
 }
 
-std::string shippedSettingsWithoutAntiAlias() {
-    std::ifstream in(VANTREL_GAME_DIR "/local/kvx.conf", std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const size_t at = text.find("antiAlias=true");
-    if (at != std::string::npos) text.replace(at, 14, "antiAlias=false");
-    return text;
-}
-
 // Screen positions of what the journeys click.
 constexpr int kQuestionYesX = 372 + 15 + 57;
 constexpr int kQuestionNoX = 372 + 150 + 57;

@@ -277,14 +277,6 @@ std::string endOf(GameProcess& game) {
     return "the game ended by " + how + "\n" + run.errorText;
 }
 
-std::string shippedSettingsWithoutAntiAlias() {
-    std::ifstream in(VANTREL_GAME_DIR "/local/kvx.conf", std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const size_t at = text.find("antiAlias=true");
-    if (at != std::string::npos) text.replace(at, 14, "antiAlias=false");
-    return text;
-}
-
 // The race's result panel: its left edge, a light line down the middle of the screen where the
 // race itself never draws one.
 bool resultPanelShows(const VirtualDisplay& display) {

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -256,4 +257,12 @@ GameRun GameProcess::wait(int timeoutMs) {
     run.errorText = s.str();
     if (!errorsChecked) checkSanitizerReport(run.errorText);
     return run;
+}
+
+std::string shippedSettingsWithoutAntiAlias() {
+    std::ifstream in(VANTREL_GAME_DIR "/local/kvx.conf", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t at = text.find("antiAlias=true");
+    if (at != std::string::npos) text.replace(at, 14, "antiAlias=false");
+    return text;
 }

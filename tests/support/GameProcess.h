@@ -70,6 +70,9 @@ struct GameRun {
 // LeakSanitizer, UndefinedBehaviorSanitizer), or "" when there is none.
 std::string sanitizerReport(const std::string& errorText);
 
+// The shipped settings with anti-aliasing off, which halves the frame rate on software OpenGL.
+std::string shippedSettingsWithoutAntiAlias();
+
 class GameProcess {
 public:
     // Starts ./Vantrel in `folder`. display: a display name, or "" for no display at all.
